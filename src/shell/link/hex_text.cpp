@@ -1,0 +1,87 @@
+#include "shell/link/hex_text.h"
+
+QString hex_byte_text(quint8 byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString s(2, QChar('0'));
+    s[0] = QChar(digits[byte >> 4]);
+    s[1] = QChar(digits[byte & 0x0F]);
+    return s;
+}
+
+QString hex_text(const QByteArray& bytes)
+{
+    QString s;
+    s.reserve(bytes.size() * 3);
+    for (char c : bytes) {
+        s += hex_byte_text(static_cast<quint8>(c));
+        s += QLatin1Char(':');
+    }
+    return s;
+}
+
+quint8 hex_digit_value(int code)
+{
+    if (code >= '0' && code <= '9')
+        return static_cast<quint8>(code - '0');
+    if (code >= 'A' && code <= 'F')
+        return static_cast<quint8>(code - 'A' + 10);
+    return 0;
+}
+
+quint8 hex_text_byte(const QString& text, int i)
+{
+    const int p = 3 * i;
+    const int hi = p < text.size() ? text.at(p).unicode() : 0;
+    const int lo = p + 1 < text.size() ? text.at(p + 1).unicode() : 0;
+    return static_cast<quint8>(16 * hex_digit_value(hi) + hex_digit_value(lo));
+}
+
+QByteArray hex_text_bytes(const QString& text, int count)
+{
+    QByteArray out;
+    if (count <= 0)
+        return out;
+    out.resize(count);
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<char>(hex_text_byte(text, i));
+    return out;
+}
+
+int hex_text_whole_bytes(const QString& text)
+{
+    return static_cast<int>(text.size() / 3);
+}
+
+void filter_hex_key(int& k)
+{
+    if (k < 0 || k > 126)
+        return;
+    if (k == 8 || (k >= '0' && k <= '9') || (k >= 'A' && k <= 'F'))
+        return;
+    if (k >= 'a' && k <= 'f') {
+        k -= 32;
+        return;
+    }
+    k = 0;
+}
+
+void filter_digit_key(int& k)
+{
+    if (k < 0 || k > 126)
+        return;
+    if (k == 8 || (k >= '0' && k <= '9'))
+        return;
+    k = 0;
+}
+
+QString hex_typing_append(const QString& text, int key)
+{
+    filter_hex_key(key);
+    QString t = text;
+    if (key != 0)
+        t += QChar(static_cast<char16_t>(key));
+    if (t.size() % 3 == 2)
+        t += QLatin1Char(':');
+    return t;
+}

@@ -1,0 +1,195 @@
+#include "shell/link/key_filter.h"
+
+#include "shell/link/hex_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+QString box_text(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le->text();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        return pe->toPlainText();
+    if (auto* te = qobject_cast<QTextEdit*>(w))
+        return te->toPlainText();
+    return {};
+}
+
+void set_box_text_keep_end(QWidget* w, const QString& text)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+        le->setText(text);
+        le->setCursorPosition(static_cast<int>(text.size()));
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        pe->setPlainText(text);
+        pe->moveCursor(QTextCursor::End);
+    } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+        te->setPlainText(text);
+        te->moveCursor(QTextCursor::End);
+    }
+}
+
+void insert_at_caret(QWidget* w, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        le->insert(text);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        pe->insertPlainText(text);
+    else if (auto* te = qobject_cast<QTextEdit*>(w))
+        te->insertPlainText(text);
+}
+
+bool read_only(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        return pe->isReadOnly();
+    if (auto* te = qobject_cast<QTextEdit*>(w))
+        return te->isReadOnly();
+    return true;
+}
+
+QMenu* standard_menu(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le->createStandardContextMenu();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        return pe->createStandardContextMenu();
+    if (auto* te = qobject_cast<QTextEdit*>(w))
+        return te->createStandardContextMenu();
+    return nullptr;
+}
+
+}  // namespace
+
+KeyFilter::KeyFilter(KeyRule rule, QObject* parent) : QObject(parent), rule_(rule) {}
+
+void KeyFilter::insert_text(QWidget* box, const QString& text)
+{
+    if (read_only(box))
+        return;
+    if (rule_ == KeyRule::HexTyping) {
+        QString t = box_text(box);
+        for (QChar c : text)
+            t = hex_typing_append(t, c.unicode());
+        set_box_text_keep_end(box, t);
+        return;
+    }
+    QString kept;
+    for (QChar c : text) {
+        int k = c.unicode();
+        if (rule_ == KeyRule::Digits)
+            filter_digit_key(k);
+        else
+            filter_hex_key(k);
+        if (k != 0 && k != 8)
+            kept += QChar(static_cast<char16_t>(k));
+    }
+    insert_at_caret(box, kept);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QWidget*>(watched);
+    // Text edits receive keys and drops on themselves but context menus on their viewport.
+    if (box && !qobject_cast<QLineEdit*>(box) && box->parentWidget()
+        && (qobject_cast<QPlainTextEdit*>(box->parentWidget()) || qobject_cast<QTextEdit*>(box->parentWidget())))
+        box = box->parentWidget();
+    if (!box)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->matches(QKeySequence::Paste)) {
+            insert_text(box, QApplication::clipboard()->text());
+            return true;
+        }
+        const QString text = ke->text();
+        if (text.isEmpty())
+            return false;  // arrows, Delete, Home... work as usual
+        int k = text.at(0).unicode();
+        if (k == 8)
+            return false;  // backspace deletes as usual
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+            // copy, cut, select all and undo keep their meaning; nothing of them reaches the text
+            if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::SelectAll)
+                || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
+                return false;
+        }
+        if (rule_ == KeyRule::HexTyping) {
+            if (!read_only(box))
+                set_box_text_keep_end(box, hex_typing_append(box_text(box), k));
+            return true;
+        }
+        if (rule_ == KeyRule::Digits)
+            filter_digit_key(k);
+        else
+            filter_hex_key(k);
+        if (k == 0)
+            return true;
+        if (k == text.at(0).unicode())
+            return false;  // the key passes unchanged
+        insert_text(box, QString(QChar(static_cast<char16_t>(k))));
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDropEvent*>(event);
+        if (de->mimeData()->hasText()) {
+            de->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(event);
+        insert_text(box, de->mimeData()->text());
+        de->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        QMenu* menu = standard_menu(box);
+        if (!menu)
+            return false;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                disconnect(a, nullptr, nullptr, nullptr);
+                connect(a, &QAction::triggered, this,
+                        [this, box] { insert_text(box, QApplication::clipboard()->text()); });
+            }
+        }
+        menu->exec(ce->globalPos());
+        delete menu;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void install_key_filter(QWidget* box, KeyRule rule)
+{
+    auto* f = new KeyFilter(rule, box);
+    box->installEventFilter(f);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(box))
+        pe->viewport()->installEventFilter(f);
+    else if (auto* te = qobject_cast<QTextEdit*>(box))
+        te->viewport()->installEventFilter(f);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// One event filter for the input boxes: every typed, pasted or dropped character goes through the box's rule.
+#include <QObject>
+
+class QWidget;
+
+enum class KeyRule {
+    HexTyping,  // filter_hex_key, append at the end, close each pair with ":"
+    HexFilter,  // filter_hex_key, the character goes where the caret is (replaces the selection)
+    Digits,     // filter_digit_key, the character goes where the caret is
+};
+
+class KeyFilter : public QObject {
+    Q_OBJECT
+public:
+    KeyFilter(KeyRule rule, QObject* parent);
+    KeyRule rule() const { return rule_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void insert_text(QWidget* box, const QString& text);
+    KeyRule rule_;
+};
+
+// Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste and drop included).
+void install_key_filter(QWidget* box, KeyRule rule);

@@ -1,0 +1,84 @@
+#pragma once
+// The one serial port of the program, with the operations the windows and parsers were designed around:
+// CommPort, Settings, PortOpen, DTREnable, InputLen, RThreshold, InBufferCount, Input, Output, CommEvent.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <functional>
+
+enum class OpenResult { Ok, NotFound, Busy, Failed };
+
+// Parts of a settings text "9600,n,8,1"; ok is false when the text cannot be applied.
+struct PortSettings {
+    bool ok = false;
+    qint32 rate = 0;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits data_bits = QSerialPort::Data8;
+    QSerialPort::StopBits stop_bits = QSerialPort::OneStop;
+};
+PortSettings parse_port_settings(const QString& text);
+
+class MsComm : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int comEvReceive = 2;
+
+    explicit MsComm(QObject* parent = nullptr);
+    ~MsComm() override;
+
+    // Which device stands behind a port number (0 or unknown: none).
+    std::function<QString(int)> device_for_port;
+
+    int CommPort() const { return port_number_; }
+    void setCommPort(int number);
+    QString Settings() const { return settings_; }
+    void setSettings(const QString& text);  // kept exactly as written; applied at once on an open port
+    bool PortOpen() const;
+    OpenResult setPortOpen(bool open);      // closing a closed port does nothing
+    bool DTREnable() const { return dtr_; }
+    void setDTREnable(bool on);
+    int InputLen() const { return input_len_; }
+    void setInputLen(int n);
+    int RThreshold() const { return threshold_; }
+    void setRThreshold(int n);
+    int InBufferCount() const;
+    QByteArray Input();                     // at most InputLen bytes (0: all that wait)
+    bool Output(const QByteArray& bytes);   // written and flushed before return; false on a closed port
+    bool Output(const QString& text);       // the text in the ANSI code page (GBK)
+    int CommEvent() const { return comm_event_; }
+
+    QString device() const { return device_; }  // the device of the open port, or of the last one opened
+
+    // The receive event is raised by the dispatcher; it calls this handler.
+    std::function<void()> OnComm;
+
+signals:
+    // A port that failed while open (unplugged, the other end gone): closed once, reported once.
+    void failed(const QString& device, const QString& error);
+    void dtrChanged(bool on);
+    void written(const QByteArray& bytes);
+
+private:
+    void apply_settings();
+    void apply_dtr();
+    void on_ready_read();
+    void on_error(QSerialPort::SerialPortError e);
+    void schedule_check();
+    void check_receive();
+
+    QSerialPort* port_;
+    int port_number_ = 1;
+    QString settings_ = QStringLiteral("9600,n,8,1");
+    QString device_;
+    bool dtr_ = false;
+    int input_len_ = 0;
+    int threshold_ = 0;
+    int comm_event_ = 0;
+    bool in_event_ = false;      // a parser is running (maybe waiting in a modal box)
+    bool in_output_ = false;     // a write is being flushed
+    bool check_pending_ = false;
+    bool failing_ = false;
+};

@@ -1,0 +1,90 @@
+#include "support/gui.h"
+
+#include "support/pty_pair.h"
+#include "support/sim_module.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+
+void settle(int min_ms)
+{
+    QElapsedTimer t;
+    t.start();
+    int quiet = 0;
+    while (t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        const bool busy = any_pty_busy() | SimModule::any_busy();
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet >= 3 && t.elapsed() >= min_ms)
+            break;
+        QThread::usleep(300);
+    }
+}
+
+QWidget* find_widget(QObject* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isWidgetType())
+        return static_cast<QWidget*>(root);
+    return root->findChild<QWidget*>(name);
+}
+
+QWidget* find_window(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+void click(QObject* root, const QString& name)
+{
+    auto* b = find<QAbstractButton>(root, name);
+    if (!b) {
+        QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(name)), __FILE__, __LINE__);
+        return;
+    }
+    b->click();
+}
+
+void type_keys(QObject* root, const QString& name, const QString& text)
+{
+    QWidget* w = find_widget(root, name);
+    if (!w) {
+        QTest::qFail(qPrintable(QStringLiteral("no box %1").arg(name)), __FILE__, __LINE__);
+        return;
+    }
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QString text_of(QObject* root, const QString& name)
+{
+    QWidget* w = find_widget(root, name);
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    return {};
+}
