@@ -35,6 +35,18 @@ void StatusPanels::setText(int panel, const QString& text)
     emit changed(panel, text);
 }
 
+void SendModeMenu::setVisible(bool on)
+{
+    visible_ = on;
+    emit changed();
+}
+
+void SendModeMenu::check(Mode mode)
+{
+    mode_ = mode;
+    emit changed();
+}
+
 bool WindowHooks::call(const QString& name, int arg) const
 {
     const auto it = hooks_.constFind(name);

@@ -52,6 +52,26 @@ private:
     QHash<QString, Hook> hooks_;
 };
 
+// The main window's send-mode menu "短信发送方式": its visibility and which of 汉字 / 英文 / 十六进制 is checked.
+// The N713 communication window shows it and reads the mark; the main window draws it.
+class SendModeMenu : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { chinese = 0, englist = 1, sendhex = 2 };
+    using QObject::QObject;
+    bool visible() const { return visible_; }
+    void setVisible(bool on);
+    Mode checked() const { return mode_; }
+    void check(Mode mode);  // the chosen item alone is checked
+
+signals:
+    void changed();
+
+private:
+    bool visible_ = false;
+    Mode mode_ = chinese;
+};
+
 class Link : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +83,7 @@ public:
     Dispatcher dispatcher;
     StatusPanels StatusBar1;
     WindowHooks hooks;
+    SendModeMenu sms_Manner;
     QList<PortEntry> ports;  // "COMn" and the device behind it
 
     // The main window's timers with their design values.
