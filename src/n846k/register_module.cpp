@@ -3,8 +3,12 @@
 #include "shell/link/link.h"
 
 namespace n846k {
+void register_settings(Link& link);
+void register_comm(Link& link);
+
 void register_module(Link& link)
 {
-    (void)link;
+    register_settings(link);
+    register_comm(link);
 }
 }  // namespace n846k

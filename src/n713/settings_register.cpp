@@ -1,0 +1,8 @@
+#include "shell/link/link.h"
+
+namespace n713 {
+void register_settings(Link& link)
+{
+    (void)link;
+}
+}  // namespace n713
