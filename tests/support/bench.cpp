@@ -1,6 +1,5 @@
 #include "support/bench.h"
 
-#include "shell/main_window.h"
 
 Bench::Bench()
 {
@@ -23,14 +22,6 @@ Bench::~Bench()
     module.reset();
     link.reset();
     qunsetenv("NMODTOOL_PORTS");
-}
-
-MainWindow& Bench::make_main()
-{
-    main = std::make_unique<MainWindow>(*link);
-    main->show();
-    settle();
-    return *main;
 }
 
 bool Bench::open(const QString& settings)

@@ -1,0 +1,334 @@
+// The one serial port and its receive dispatcher, driven against a simulated module on a pty.
+#include "support/bench.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+class SerialLinkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dispatcher_calls_the_selected_slot_only_data();
+    void dispatcher_calls_the_selected_slot_only();
+    void threshold_raises_the_event_when_the_field_is_complete();
+    void threshold_zero_or_above_waiting_gives_no_event();
+    void input_len_zero_reads_everything();
+    void bytes_pass_unchanged_both_ways();
+    void settings_apply_on_an_open_port();
+    void settings_texts_data();
+    void settings_texts();
+    void open_errors_are_reported_under_port_error_data();
+    void open_errors_are_reported_under_port_error();
+    void a_held_port_is_reported_as_held();
+    void parser_waiting_in_a_modal_box_is_not_reentered();
+    void modal_window_of_others_lets_the_parsers_run();
+    void unplugged_port_is_closed_and_reported_once();
+    void output_on_a_closed_port_writes_nothing();
+    void dtr_is_kept_while_closed_and_applied_at_open();
+    void ansi_output_is_gbk();
+};
+
+void SerialLinkTest::dispatcher_calls_the_selected_slot_only_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("slot");  // -1: nothing is called
+    for (int v = 1; v <= 21; ++v) {
+        if (v == 11)
+            continue;
+        const int slot = (v == 7 || v == 8) ? 6 : v;
+        QTest::addRow("rx_parser %d", v) << v << slot;
+    }
+    QTest::addRow("rx_parser 0") << 0 << -1;
+    QTest::addRow("rx_parser 11") << 11 << -1;
+    QTest::addRow("rx_parser 22") << 22 << -1;
+    QTest::addRow("rx_parser -1") << -1 << -1;
+}
+
+void SerialLinkTest::dispatcher_calls_the_selected_slot_only()
+{
+    QFETCH(int, value);
+    QFETCH(int, slot);
+    Bench b;
+    QList<int> calls;
+    for (int v = 1; v <= 21; ++v)
+        b.link->dispatcher.set_parser(v, [&, v] {
+            calls << v;
+            b.link->MSComm1.Input();
+        });
+    QVERIFY(b.open());
+    b.link->st.rx_parser = value;
+    b.module->send(QByteArray::fromHex("AA"));
+    settle(30);
+    if (slot < 0) {
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(b.link->MSComm1.InBufferCount(), 1);  // the byte stays waiting
+    } else {
+        QCOMPARE(calls, QList<int>{slot});
+        QCOMPARE(b.link->MSComm1.InBufferCount(), 0);
+    }
+}
+
+void SerialLinkTest::threshold_raises_the_event_when_the_field_is_complete()
+{
+    Bench b;
+    QVERIFY(b.open());
+    QList<QByteArray> reads;
+    b.link->dispatcher.set_parser(rx_n713_settings, [&] {
+        MsComm& p = b.link->MSComm1;
+        if (p.InBufferCount() < 3)
+            return;
+        p.setInputLen(3);
+        reads << p.Input();
+    });
+    b.link->MSComm1.setRThreshold(3);
+    b.link->MSComm1.setInputLen(3);
+    b.link->st.rx_parser = rx_n713_settings;
+    for (char c : QByteArray::fromHex("1F2F3F")) {
+        b.module->send(QByteArray(1, c));
+        settle(50);
+    }
+    QCOMPARE(reads, QList<QByteArray>{QByteArray::fromHex("1F2F3F")});
+}
+
+void SerialLinkTest::threshold_zero_or_above_waiting_gives_no_event()
+{
+    for (int threshold : {0, 1000}) {
+        Bench b;
+        QVERIFY(b.open());
+        int calls = 0;
+        b.link->dispatcher.set_parser(rx_n713_comm, [&] { ++calls; });
+        b.link->st.rx_parser = rx_n713_comm;
+        b.link->MSComm1.setRThreshold(threshold);
+        b.module->send(QByteArray(10, 'x'));
+        settle(30);
+        QCOMPARE(calls, 0);
+        QCOMPARE(b.link->MSComm1.InBufferCount(), 10);
+    }
+}
+
+void SerialLinkTest::input_len_zero_reads_everything()
+{
+    Bench b;
+    QVERIFY(b.open());
+    b.module->send(QByteArray(10, 'x'));
+    settle(30);
+    b.link->MSComm1.setInputLen(0);
+    QCOMPARE(b.link->MSComm1.Input().size(), 10);
+    QCOMPARE(b.link->MSComm1.InBufferCount(), 0);
+}
+
+void SerialLinkTest::bytes_pass_unchanged_both_ways()
+{
+    Bench b;
+    QVERIFY(b.open());
+    const QByteArray bytes = QByteArray::fromHex("1113 0D0A 00FF 7F 1A 03");
+    QVERIFY(b.link->MSComm1.Output(bytes));
+    settle();
+    QCOMPARE(b.module->received, bytes);
+    b.module->send(bytes);
+    settle(30);
+    b.link->MSComm1.setInputLen(0);
+    QCOMPARE(b.link->MSComm1.Input(), bytes);
+}
+
+void SerialLinkTest::settings_apply_on_an_open_port()
+{
+    Bench b;
+    QVERIFY(b.open("9600,n,8,1"));
+    QCOMPARE(b.pty.rate(), 9600);
+    b.link->MSComm1.setSettings(QStringLiteral("115200,E,8,2"));
+    QCOMPARE(b.link->MSComm1.Settings(), QStringLiteral("115200,E,8,2"));
+    LineSettings line = b.pty.line();
+    QCOMPARE(line.rate, 115200);
+    b.link->MSComm1.setSettings(QStringLiteral("14400,S,8,1"));
+    QCOMPARE(b.pty.line().rate, 14400);
+    QVERIFY(b.link->MSComm1.Output(QByteArray("ok")));
+    settle();
+    QCOMPARE(b.module->received, QByteArray("ok"));
+}
+
+void SerialLinkTest::settings_texts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("stop");
+    QTest::addRow("design") << "9600,n,8,1" << true << 9600 << int(QSerialPort::NoParity) << 1;
+    QTest::addRow("even, 2 stop") << "115200,E,8,2" << true << 115200 << int(QSerialPort::EvenParity) << 2;
+    QTest::addRow("odd") << "1200,O,8,1" << true << 1200 << int(QSerialPort::OddParity) << 1;
+    QTest::addRow("mark") << "4800,M,8,1" << true << 4800 << int(QSerialPort::MarkParity) << 1;
+    QTest::addRow("space") << "14400,S,8,2" << true << 14400 << int(QSerialPort::SpaceParity) << 2;
+    QTest::addRow("bad parity") << "9600,x,8,1" << false << 0 << 0 << 0;
+    QTest::addRow("missing part") << "9600,n,8" << false << 0 << 0 << 0;
+    QTest::addRow("no rate") << ",n,8,1" << false << 0 << 0 << 0;
+}
+
+void SerialLinkTest::settings_texts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    const PortSettings s = parse_port_settings(text);
+    QCOMPARE(s.ok, ok);
+    if (!ok)
+        return;
+    QFETCH(int, rate);
+    QFETCH(int, parity);
+    QFETCH(int, stop);
+    QCOMPARE(s.rate, rate);
+    QCOMPARE(int(s.parity), parity);
+    QCOMPARE(int(s.stop_bits), stop);
+}
+
+void SerialLinkTest::open_errors_are_reported_under_port_error_data()
+{
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<int>("number");
+    QTest::addRow("device missing") << "COM2=/dev/nmodtool-no-such-device" << 2;
+    QTest::addRow("number 0 (an empty list entry or COM41)") << "" << 0;
+    QTest::addRow("number without a device") << "" << 7;
+}
+
+void SerialLinkTest::open_errors_are_reported_under_port_error()
+{
+    QFETCH(QString, ports);
+    QFETCH(int, number);
+    Bench b;
+    if (!ports.isEmpty())
+        b.link->ports = parse_port_override(ports);
+    QVERIFY(!b.link->open_port(number, QStringLiteral("9600,n,8,1")));
+    QVERIFY(!b.link->MSComm1.PortOpen());
+    QCOMPARE(b.prompter.asked.size(), 1);
+    QCOMPARE(b.prompter.asked[0].text, QStringLiteral("本机没有这个串口，请选择其它串口重试"));
+    QCOMPARE(b.prompter.asked[0].title, QStringLiteral("端口错误"));
+    QCOMPARE(port_number_from_name(QStringLiteral("COM41")), 0);
+    QCOMPARE(port_number_from_name(QString()), 0);
+}
+
+void SerialLinkTest::a_held_port_is_reported_as_held()
+{
+    Bench b;
+    QVERIFY(b.pty.hold());
+    QVERIFY(!b.open());
+    QCOMPARE(b.prompter.texts(), QStringList{QStringLiteral("串口已经打开，请关闭其它程序重试")});
+    QCOMPARE(b.prompter.asked[0].title, QStringLiteral("端口错误"));
+    b.pty.release();
+    b.prompter.clear();
+    QVERIFY(b.open());
+    QVERIFY(b.prompter.asked.isEmpty());
+}
+
+void SerialLinkTest::parser_waiting_in_a_modal_box_is_not_reentered()
+{
+    Bench b;
+    QVERIFY(b.open());
+    int depth = 0, max_depth = 0;
+    QByteArray seen;
+    b.link->dispatcher.set_parser(rx_n713_comm, [&] {
+        ++depth;
+        max_depth = qMax(max_depth, depth);
+        while (b.link->MSComm1.InBufferCount() > 0) {
+            const QByteArray one = b.link->MSComm1.Input();
+            seen += one;
+            if (one == QByteArray("A"))
+                b.prompter.tell(QStringLiteral("box"), QStringLiteral("t"));
+        }
+        --depth;
+    });
+    // While the box is open, two more bytes arrive and the event loop runs.
+    b.prompter.while_open = [&](const Prompt&) {
+        b.module->send(QByteArray("B"));
+        settle(20);
+        b.module->send(QByteArray("C"));
+        settle(20);
+        QCOMPARE(seen, QByteArray("A"));
+    };
+    b.link->st.rx_parser = rx_n713_comm;
+    b.module->send(QByteArray("A"));
+    settle(50);
+    QCOMPARE(max_depth, 1);
+    QCOMPARE(seen, QByteArray("ABC"));
+}
+
+void SerialLinkTest::modal_window_of_others_lets_the_parsers_run()
+{
+    Bench b;
+    QVERIFY(b.open());
+    QPointer<QDialog> dlg = new QDialog;
+    b.link->dispatcher.set_parser(rx_n846k_settings, [&] {
+        b.link->MSComm1.Input();
+        if (dlg)
+            dlg->accept();  // the parser closes the wait box its opener waits in
+    });
+    b.link->st.rx_parser = rx_n846k_settings;
+    b.link->modal_hook = [&](QDialog*) { b.module->send(QByteArray("Z")); };
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { if (dlg) dlg->reject(); });
+    guard.start(5000);
+    QCOMPARE(b.link->run_modal(dlg), int(QDialog::Accepted));
+    delete dlg;
+}
+
+void SerialLinkTest::unplugged_port_is_closed_and_reported_once()
+{
+    Bench b;
+    QVERIFY(b.open());
+    b.link->st.rx_parser = rx_n713_comm;
+    b.link->dispatcher.set_parser(rx_n713_comm, [&] { b.link->MSComm1.Input(); });
+    b.pty.close_master();
+    settle(100);
+    QVERIFY(!b.link->MSComm1.PortOpen());
+    QCOMPARE(b.prompter.asked.size(), 1);
+    QCOMPARE(b.prompter.asked[0].title, QStringLiteral("端口错误"));
+    QCOMPARE(b.link->StatusBar1.text(1), QStringLiteral("串口：未使用"));
+
+    // No busy loop afterwards: CPU time over one second of event processing stays small.
+    struct rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    getrusage(RUSAGE_SELF, &after);
+    const auto us = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+    };
+    QVERIFY2(us(after) - us(before) < 100000, qPrintable(QString::number(us(after) - us(before))));
+    QCOMPARE(b.prompter.asked.size(), 1);
+}
+
+void SerialLinkTest::output_on_a_closed_port_writes_nothing()
+{
+    Bench b;
+    QVERIFY(!b.link->MSComm1.Output(QByteArray("x")));
+    QVERIFY(b.link->MSComm1.Input().isEmpty());
+    QCOMPARE(b.link->MSComm1.InBufferCount(), 0);
+    QVERIFY(b.prompter.asked.isEmpty());
+}
+
+void SerialLinkTest::dtr_is_kept_while_closed_and_applied_at_open()
+{
+    Bench b;
+    b.link->MSComm1.setDTREnable(true);
+    QVERIFY(b.open());
+    QVERIFY(b.link->MSComm1.DTREnable());  // a pty refuses the modem line; the wanted level stays readable
+    b.link->MSComm1.setDTREnable(false);
+    QCOMPARE(b.dtr_history, (QList<bool>{true, false}));
+    QVERIFY(b.link->MSComm1.PortOpen());
+    QVERIFY(b.prompter.asked.isEmpty());
+}
+
+void SerialLinkTest::ansi_output_is_gbk()
+{
+    Bench b;
+    QVERIFY(b.open());
+    QVERIFY(b.link->MSComm1.Output(QStringLiteral("中A")));
+    settle();
+    QCOMPARE(b.module->received, QByteArray::fromHex("D6D041"));
+}
+
+QTEST_MAIN(SerialLinkTest)
+#include "tst_serial_link.moc"
