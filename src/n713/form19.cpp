@@ -1,0 +1,74 @@
+#include "n713/form19.h"
+
+#include "n713/form14.h"
+#include "n713/n713_link_timers.h"
+#include "shell/link/link.h"
+#include "shell/link/twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+Form19::Form19(Link& link, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), link_(link)
+{
+    setObjectName(QStringLiteral("Form19"));
+    setFixedSize(twips_size(6165, 1095));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(twips_rect(120, 120, 5925, 375));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 50);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(twips_rect(120, 600, 5925, 375));
+
+    Timer1 = new VbTimer(link_.clock, QStringLiteral("Timer1"), 1000, false, this);
+    Timer2 = new VbTimer(link_.clock, QStringLiteral("Timer2"), 200, false, this);
+    connect(Timer1, &VbTimer::Timer, this, &Form19::tick_progress);
+    connect(Timer2, &VbTimer::Timer, this, &Form19::tick_close_port);
+
+    // Load.
+    Label1->setText(link_.st.wait_message);
+    Timer1->setEnabled(true);
+    Timer2->setEnabled(true);
+    progress_step_ = 0;
+}
+
+Form19::~Form19() = default;
+
+void Form19::reject() {}
+
+void Form19::tick_close_port()
+{
+    Timer2->setEnabled(false);
+    link_.MSComm1.setPortOpen(false);
+}
+
+void Form19::tick_progress()
+{
+    if (progress_step_ < 50) {
+        ++progress_step_;
+        ProgressBar1->setValue(progress_step_);
+        return;
+    }
+    Timer1->setEnabled(false);
+    if (Form14* f = n713_link(link_).live_form14()) {
+        f->set_options_enabled(1, 5, false);
+        f->Label1->setEnabled(true);
+        f->Label2->setEnabled(true);
+        f->Combo1->setEnabled(true);
+        f->Combo2->setEnabled(true);
+        f->Command1[0]->setEnabled(true);
+        f->Command1[1]->setEnabled(true);
+        f->Command1[2]->setEnabled(false);
+    }
+    QDialog::done(QDialog::Accepted);
+}
