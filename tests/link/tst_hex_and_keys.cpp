@@ -154,6 +154,8 @@ void HexAndKeysTest::paste_and_drop_go_through_the_rule()
     QMimeData mime;
     mime.setText(QStringLiteral("ab-c"));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area.viewport(), &enter);
     QApplication::sendEvent(area.viewport(), &drop);
     QCOMPARE(area.toPlainText(), QStringLiteral("AB:C"));
 }
