@@ -1,0 +1,285 @@
+#include "n846k/n846k_commands.h"
+
+#include "shell/link/hex_text.h"
+
+#include <cmath>
+
+namespace n846k {
+
+QByteArray n846k_preamble()
+{
+    return QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+}
+
+QByteArray command_frame(quint8 command, quint8 sub_command, const QByteArray& parameters)
+{
+    QByteArray f = n846k_preamble();
+    f.append(static_cast<char>(command));
+    f.append(static_cast<char>(sub_command));
+    f.append(parameters);
+    return f;
+}
+
+QByteArray query_frame(quint8 command, quint8 sub_command)
+{
+    return command_frame(command, sub_command);
+}
+
+AddressCheck check_address(const QString& project, const QString& station)
+{
+    if (project.isEmpty())
+        return AddressCheck::no_project;
+    if (station.size() != 3)
+        return AddressCheck::bad_station;
+    return AddressCheck::ok;
+}
+
+QByteArray pack_address(const QString& project, const QString& station)
+{
+    auto d = [](const QString& s, int i) { return i < s.size() ? hex_digit_value(s.at(i).unicode()) : quint8(0); };
+    QByteArray a(2, '\0');
+    a[0] = static_cast<char>(d(project, 0) * 16 + d(station, 0));
+    a[1] = static_cast<char>(d(station, 1) * 16 + d(station, 2));
+    return a;
+}
+
+double leading_number(const QString& text)
+{
+    // Blanks are skipped wherever they stand, as the boxes have always been read.
+    QString s;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    int i = 0;
+    const int n = static_cast<int>(s.size());
+    auto digit = [&](int k) { return k < n && s.at(k) >= QLatin1Char('0') && s.at(k) <= QLatin1Char('9'); };
+    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (digit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    int end = i;
+    if (i < n && (s.at(i).toUpper() == QLatin1Char('E') || s.at(i).toUpper() == QLatin1Char('D'))) {
+        int k = i + 1;
+        if (k < n && (s.at(k) == QLatin1Char('+') || s.at(k) == QLatin1Char('-')))
+            ++k;
+        if (digit(k)) {
+            while (digit(k))
+                ++k;
+            end = k;
+        }
+    }
+    QString number = s.left(end);
+    number.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok) {
+        // Beyond the range of a double: keep the sign, the callers refuse it.
+        return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    }
+    return v;
+}
+
+double round_half_even(double v)
+{
+    const double r = std::round(v);  // halves away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5)
+        return 2.0 * std::round(v / 2.0);
+    return r;
+}
+
+bool heartbeat_bytes(const QString& text, QByteArray& out)
+{
+    const double v = leading_number(text);
+    if (!std::isfinite(v) || v < 0 || v > 65535 || v != std::floor(v))
+        return false;
+    const int s = static_cast<int>(v);
+    out = QByteArray(2, '\0');
+    out[0] = static_cast<char>(s / 256);
+    out[1] = static_cast<char>(s % 256);
+    return true;
+}
+
+bool restart_count_byte(const QString& text, quint8& out)
+{
+    const double v = round_half_even(leading_number(text));
+    if (!std::isfinite(v) || v < 0 || v > 255)
+        return false;
+    out = static_cast<quint8>(v);
+    return true;
+}
+
+bool wake_time_units(const QString& text, quint16& out)
+{
+    const double ms = round_half_even(leading_number(text));
+    if (!std::isfinite(ms))
+        return false;
+    const double u = round_half_even(ms / 400.0);
+    if (u < 0 || u > 65535)
+        return false;
+    out = static_cast<quint16>(u == 0 ? 0 : u);  // no negative zero
+    return true;
+}
+
+bool passive_address_chars(const QString& text, QByteArray& out)
+{
+    if (text.isEmpty() || text.size() > 2)
+        return false;
+    const QString two = text.size() == 1 ? QStringLiteral("0") + text : text;
+    for (QChar c : two)
+        if (c.unicode() > 0x7F)
+            return false;
+    out = two.toLatin1();
+    return true;
+}
+
+namespace {
+constexpr struct {
+    int rate;
+    quint8 code;
+} rates[] = {{1200, 0x03},  {2400, 0x04},  {4800, 0x05},  {9600, 0x06},  {14400, 0x07},
+             {19200, 0x08}, {38400, 0x09}, {57600, 0x0A}, {115200, 0x0B}};
+}
+
+quint8 baud_code(int rate)
+{
+    for (const auto& r : rates)
+        if (r.rate == rate)
+            return r.code;
+    return 0;
+}
+
+quint8 baud_code_of_text(const QString& rate_text)
+{
+    for (const auto& r : rates)
+        if (rate_text == QString::number(r.rate) + QStringLiteral("bps"))
+            return r.code;
+    return 0;
+}
+
+int baud_rate_of_code(quint8 code)
+{
+    for (const auto& r : rates)
+        if (r.code == code)
+            return r.rate;
+    return 0;
+}
+
+QString baud_rate_text(quint8 code)
+{
+    const int rate = baud_rate_of_code(code);
+    return rate ? QString::number(rate) + QStringLiteral("bps") : QString();
+}
+
+quint8 address_type_code(const QString& type_text)
+{
+    if (type_text == QStringLiteral("ASCII"))
+        return 0x00;
+    if (type_text == QStringLiteral("16进制"))
+        return 0x01;
+    if (type_text == QStringLiteral("BCD码"))
+        return 0x02;
+    return 0x03;
+}
+
+namespace {
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(static_cast<char>(v));
+    return b;
+}
+QByteArray word(quint16 v)
+{
+    return bytes({v >> 8, v & 0xFF});
+}
+}  // namespace
+
+QByteArray identity_set_frame(const QByteArray& address, bool forced)
+{
+    return command_frame(cmd_identity, forced ? sub_forced : sub_set, address.left(2));
+}
+
+QByteArray target_set_frame(const QByteArray& address)
+{
+    return command_frame(cmd_target, sub_set, address.left(2));
+}
+
+QByteArray baud_set_frame(quint8 code)
+{
+    return command_frame(cmd_baud, sub_set, bytes({code}));
+}
+
+QByteArray heartbeat_set_frame(const QByteArray& hi_lo)
+{
+    return command_frame(cmd_heartbeat, sub_set, hi_lo.left(2));
+}
+
+QByteArray restart_set_frame(quint8 count)
+{
+    return command_frame(cmd_restart, sub_set, bytes({count}));
+}
+
+QByteArray work_mode_set_frame(bool active)
+{
+    return command_frame(cmd_work_mode, sub_set, bytes({active ? 1 : 0}));
+}
+
+QByteArray transfer_format_set_frame(bool formatted)
+{
+    return command_frame(cmd_transfer_format, sub_set, bytes({formatted ? 1 : 0}));
+}
+
+QByteArray hidden_mode_set_frame(quint8 mode)
+{
+    return command_frame(cmd_hidden_mode, sub_set, bytes({mode}));
+}
+
+QByteArray address_params_set_frame(quint8 start, quint8 length, quint8 group_max, quint8 type)
+{
+    return command_frame(cmd_address_params, sub_set, bytes({start, length, group_max, type}));
+}
+
+QByteArray passive_address_set_frame(const QByteArray& chars)
+{
+    return command_frame(cmd_passive_address, sub_set, chars.left(2));
+}
+
+QByteArray power_saving_set_frame(bool on)
+{
+    return command_frame(cmd_power_saving, sub_set, bytes({on ? 1 : 0}));
+}
+
+QByteArray wake_mode_set_frame(bool mode2)
+{
+    return command_frame(cmd_wake_mode, sub_set, bytes({mode2 ? 1 : 0, 0, 0, 0}));
+}
+
+QByteArray wake_times_set_frame(quint16 data_units, quint16 idle_units)
+{
+    return command_frame(cmd_wake_times, sub_set, word(data_units) + word(idle_units));
+}
+
+QByteArray next_start_set_frame(bool identity_setting)
+{
+    return command_frame(cmd_next_start, sub_set, bytes({identity_setting ? 1 : 0}));
+}
+
+QByteArray module_type_set_frame(bool sms)
+{
+    return command_frame(cmd_module_type, sub_set, bytes({sms ? 2 : 1}));
+}
+
+}  // namespace n846k
