@@ -1,0 +1,119 @@
+#include "shell/converter_window.h"
+
+#include "shell/link/hex_text.h"
+#include "shell/link/twips.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// The box's own line breaks are single LF; the user typed CR LF.
+QString typed_text(const QString& box_text)
+{
+    QString t = box_text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+QByteArray utf16_be(const QString& text, const std::function<void()>& each = {})
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        if (each)
+            each();
+    }
+    return bytes;
+}
+
+}  // namespace
+
+QString unicode_hex_text(const QString& text)
+{
+    return hex_text(utf16_be(typed_text(text))) + QStringLiteral("\r\n");
+}
+
+Form18::Form18(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Form18"));
+    setWindowTitle(QStringLiteral("转换"));
+    setFixedSize(twips_size(7005, 5595));
+
+    QFont box_font(QStringLiteral("宋体"));
+    box_font.setPointSizeF(14.25);
+    box_font.setBold(true);
+
+    Label1 = new QLabel(QStringLiteral("请输入文本"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(twips_point(270, 360));
+    Label1->adjustSize();
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twips_rect(240, 720, 3225, 3885));
+    Text1->setFont(box_font);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Label2 = new QLabel(QStringLiteral("UniCode编码"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(twips_point(3720, 360));
+    Label2->adjustSize();
+
+    Text2 = new QPlainTextEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twips_rect(3600, 720, 3345, 3885));
+    Text2->setFont(box_font);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    QFont button_font(QStringLiteral("宋体"));
+    button_font.setPointSize(12);
+    Command1 = new QPushButton(QStringLiteral("转换"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twips_rect(240, 4920, 2895, 495));
+    Command1->setFont(button_font);
+    Command1->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &Form18::Command1_Click);
+
+    Command2 = new QPushButton(QStringLiteral("退出"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twips_rect(3720, 4920, 2895, 495));
+    Command2->setAutoDefault(false);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        if (!converting_)
+            done(QDialog::Accepted);
+    });
+}
+
+void Form18::Command1_Click()
+{
+    // The button stays disabled while a long text is converted, with pending events running.
+    Command1->setEnabled(false);
+    converting_ = true;
+    QPointer<Form18> self(this);
+    const QByteArray bytes = utf16_be(typed_text(Text1->toPlainText()), [] { QCoreApplication::processEvents(); });
+    if (!self)
+        return;
+    QString result;
+    result.reserve(bytes.size() * 3 + 2);
+    for (char b : bytes) {
+        result += hex_byte_text(static_cast<quint8>(b));
+        result += QLatin1Char(':');
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+    result += QStringLiteral("\r\n");
+    Text2->setPlainText(result);
+    converting_ = false;
+    Command1->setEnabled(true);
+}
+
+void Form18::reject() {}
