@@ -137,6 +137,7 @@ private slots:
     void mode_switch_ack_pairs();
     void option_click_in_sms_mode_sends_nothing();
     void option_click_on_a_closed_port();
+    void parsers_take_any_bytes();
 };
 
 void TstConnection::load_fills_the_lists()
@@ -785,9 +786,13 @@ void TstConnection::enter_opens_the_settings_window()
     settle();
     QCOMPARE(r.link().st.rx_parser, int(rx_n713_settings));
     QVERIFY(r.link().MSComm1.PortOpen());
+    QList<QPointer<QWidget>> opened;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("Form17"))
-            delete w;
+            opened << w;
+    QVERIFY(!opened.isEmpty());
+    for (const QPointer<QWidget>& w : opened)
+        delete w.data();
 }
 
 void TstConnection::mode_switch_to_sms()
@@ -946,6 +951,44 @@ void TstConnection::option_click_on_a_closed_port()
         f.Command1[0]->setEnabled(true);
         click(&f, QStringLiteral("Command1(0)"));
         QCOMPARE(r.link().st.rx_parser, int(rx_n713_handshake));
+    }));
+}
+
+void TstConnection::parsers_take_any_bytes()
+{
+    Rig r;
+    r.b.module->silent = true;
+    QVERIFY(r.run([&](Form14& f) {
+        click(&f, QStringLiteral("Command1(0)"));
+        QRandomGenerator rng(713);
+        const quint8 commands[] = {0xFD, 0xF8, 0xF9, 0xEC, 0xD6, 0xD1, 0x1F, 0x00, 0xFF};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray chunk;
+            const int pieces = 1 + rng.bounded(4);
+            for (int i = 0; i < pieces; ++i) {
+                if (rng.bounded(3) != 0) {
+                    chunk += P.left(rng.bounded(9) == 0 ? rng.bounded(8) : 8);
+                    chunk += static_cast<char>(commands[rng.bounded(9)]);
+                }
+                const int n = rng.bounded(16);
+                for (int k = 0; k < n; ++k)
+                    chunk += static_cast<char>(rng.bounded(256));
+            }
+            // Now and then a probe or search is running, so status replies are taken too.
+            r.link().Timer9.setEnabled(rng.bounded(2) == 0);
+            r.link().st.rx_parser = rng.bounded(5) == 0 ? int(rx_n713_mode_switch) : int(rx_n713_handshake);
+            r.b.module->split = rng.bounded(2) == 0;
+            if (!r.link().MSComm1.PortOpen())
+                QVERIFY(r.b.open());
+            r.b.module->send(chunk);
+            settle();
+            const int state = r.link().st.rx_state;
+            QVERIFY2((state >= 0 && state <= 9) || state == 100, qPrintable(QString::number(state)));
+            QVERIFY(r.link().MSComm1.RThreshold() >= 1 && r.link().MSComm1.RThreshold() <= 12);
+        }
+        r.link().Timer9.setEnabled(false);
+        r.link().Timer5.setEnabled(false);
+        r.link().Timer11.setEnabled(false);
     }));
 }
 
