@@ -1,0 +1,342 @@
+// Form15: what its buttons send, and its timer-driven sequences (heartbeat, read-back, forced identity
+// set, work-mode apply, power saving).
+#include "n846k/form15.h"
+
+#include "n846k/n846k_commands.h"
+#include "shell/link/link.h"
+#include "shell/wait_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+using namespace n846k;
+
+namespace {
+const QString none_text = QStringLiteral("无");
+}
+
+void Form15::send(const QByteArray& frame)
+{
+    link_.st.comm_bytes = frame;
+    link_.MSComm1.Output(link_.st.comm_bytes);
+}
+
+void Form15::tell(const QString& text, const QString& title)
+{
+    link_.prompter.tell(text, title);
+}
+
+void Form15::refuse_incomplete()
+{
+    tell(QStringLiteral("模块设置时参数不全"), QStringLiteral("系统提示"));
+}
+
+bool Form15::address_ok(const QString& project, const QString& station)
+{
+    switch (check_address(project, station)) {
+    case AddressCheck::no_project:
+        tell(QStringLiteral("您还没有输入工程号"), QStringLiteral("系统提示"));
+        return false;
+    case AddressCheck::bad_station:
+        tell(QStringLiteral("您输入站点号错误，站点号是 3 位"), QStringLiteral("系统提示"));
+        return false;
+    case AddressCheck::ok:
+        break;
+    }
+    return true;
+}
+
+// --- single frames ---
+
+void Form15::set_slave()
+{
+    if (!address_ok(Text[2]->text(), Text[3]->text()))
+        return;
+    send(identity_set_frame(pack_address(Text[2]->text(), Text[3]->text()), false));
+    show_form10(link_);
+}
+
+void Form15::Timer3_Timer()
+{
+    Timer3.setEnabled(false);
+    // The boxes may have been edited since the first set: they must pass the same checks again.
+    if (!address_ok(Text[2]->text(), Text[3]->text()))
+        return;
+    send(identity_set_frame(pack_address(Text[2]->text(), Text[3]->text()), true));
+    show_form10(link_);
+}
+
+void Form15::set_object()
+{
+    if (!address_ok(Text[8]->text(), Text[1]->text()))
+        return;
+    send(target_set_frame(pack_address(Text[8]->text(), Text[1]->text())));
+}
+
+void Form15::set_baud()
+{
+    send(baud_set_frame(baud_code_of_text(Combo7->currentText())));
+}
+
+void Form15::passive_clicked()
+{
+    QByteArray chars;
+    if (!passive_address_chars(Text[9]->text(), chars)) {
+        refuse_incomplete();
+        return;
+    }
+    send(passive_address_set_frame(chars));
+}
+
+void Form15::next_start_clicked()
+{
+    send(next_start_set_frame(Option[5]->isChecked()));
+}
+
+void Form15::module_type_clicked()
+{
+    send(module_type_set_frame(Option[1]->isChecked()));
+}
+
+void Form15::exit_clicked()
+{
+    link_.StatusBar1.setText(1, QStringLiteral("未使用"));
+    if (mode_ == Mode::identity) {
+        const PromptAnswer a = link_.prompter.ask(
+            QStringLiteral("模块在设置身份地址状态，为了数据通信，您必须设置到通信状态，要设置到通信状态吗？"),
+            QStringLiteral("系统提示"), PromptIcon::Warning, PromptButtons::YesNo);
+        if (a == PromptAnswer::Yes)
+            send(next_start_set_frame(false));
+    }
+    if (link_.MSComm1.PortOpen())
+        link_.MSComm1.setPortOpen(false);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void Form15::end_write_sequence(VbTimer& timer)
+{
+    timer.setEnabled(false);
+    commandenable();
+}
+
+// --- heartbeat and restart count ---
+
+void Form15::heartbeat_clicked()
+{
+    QByteArray hi_lo;
+    quint8 count = 0;
+    if (Text[4]->text().isEmpty() || Text[10]->text().isEmpty() || !heartbeat_bytes(Text[4]->text(), hi_lo) ||
+        !restart_count_byte(Text[10]->text(), count)) {
+        refuse_incomplete();
+        return;
+    }
+    Timer1.setEnabled(true);
+    commanddisable();
+    write_step_ = 0;
+}
+
+void Form15::Timer1_Timer()
+{
+    Timer1.setInterval(1000);
+    // Each tick reads its box anew; a box emptied or spoilt since the click ends the sequence.
+    switch (write_step_) {
+    case 0: {
+        QByteArray hi_lo;
+        if (Text[4]->text().isEmpty() || !heartbeat_bytes(Text[4]->text(), hi_lo)) {
+            end_write_sequence(Timer1);
+            return;
+        }
+        send(heartbeat_set_frame(hi_lo));
+        write_step_ = 1;
+        return;
+    }
+    case 1: {
+        quint8 count = 0;
+        if (!Text[10]->text().isEmpty() && restart_count_byte(Text[10]->text(), count))
+            send(restart_set_frame(count));
+        end_write_sequence(Timer1);
+        return;
+    }
+    default:
+        end_write_sequence(Timer1);
+    }
+}
+
+// --- parameter read-back ---
+
+void Form15::refresh_clicked()
+{
+    for (int i : {0, 1, 30})
+        Label1[i]->setText(QStringLiteral("**:**:"));
+    Label1[2]->setText(QStringLiteral("******"));
+    Label1[3]->setText(QStringLiteral("***"));
+    Label1[9]->setText(QStringLiteral("***********"));
+    for (int i : {4, 5, 6, 7, 8, 33, 34})
+        Label1[i]->setText(QStringLiteral("********"));
+    Label10->setText(QStringLiteral("********"));
+    for (QLabel* l : {Label5, Label7, Label8})
+        l->setText(QStringLiteral("**"));
+    commanddisable();
+    Timer2.setEnabled(true);
+    link_.st.sequence_step = 0;
+    link_.MSComm1.setDTREnable(false);
+}
+
+void Form15::Timer2_Timer()
+{
+    Timer2.setInterval(500);
+    static constexpr quint8 queries[13] = {cmd_identity,      cmd_version,     cmd_heartbeat,     cmd_restart,
+                                           cmd_power_saving,  cmd_wake_times,  cmd_work_mode,     cmd_passive_address,
+                                           cmd_transfer_format, cmd_target,    cmd_hidden_mode,   cmd_address_params,
+                                           cmd_wake_mode};
+    const int step = link_.st.sequence_step;
+    if (step >= 0 && step <= 12) {
+        send(query_frame(queries[step], step == 0 ? sub_identity_query : sub_query));
+        link_.st.sequence_step = 100;
+        return;
+    }
+    // No reply since the last query, or the last reply ended it.
+    Timer2.setEnabled(false);
+    commandenable();
+}
+
+// --- work-mode apply ---
+
+void Form15::apply_clicked()
+{
+    commanddisable();
+    const QString mode = Combo1->currentText();
+    const QString format = Combo2->currentText();
+    const QString hidden = Combo3->currentText();
+    // Every frame the sequence will send must have its choice: nothing chosen leaves nothing to send.
+    const bool incomplete =
+        mode == none_text || format == none_text ||
+        (format == QStringLiteral("透明传输") && hidden == none_text) ||
+        (hidden == QStringLiteral("方式2") &&
+         (Combo4->currentText() == none_text || Text[5]->text().isEmpty() || Text[6]->text().isEmpty() ||
+          Text[7]->text().isEmpty()));
+    if (incomplete) {
+        refuse_incomplete();
+        commandenable();
+        return;
+    }
+    write_step_ = 0;
+    Timer4.setEnabled(true);
+}
+
+void Form15::Timer4_Timer()
+{
+    Timer4.setInterval(1000);
+    // The lists stay usable while the sequence runs; a list set back to "无" ends it.
+    switch (write_step_) {
+    case 0: {
+        const QString t = Combo1->currentText();
+        if (t == QStringLiteral("主动方式"))
+            send(work_mode_set_frame(true));
+        else if (t == QStringLiteral("被动方式"))
+            send(work_mode_set_frame(false));
+        else {
+            end_write_sequence(Timer4);
+            return;
+        }
+        write_step_ = 1;
+        return;
+    }
+    case 1: {
+        const QString t = Combo2->currentText();
+        if (t == QStringLiteral("格式传输")) {
+            send(transfer_format_set_frame(true));
+            write_step_ = 100;
+        } else if (t == QStringLiteral("透明传输")) {
+            send(transfer_format_set_frame(false));
+            write_step_ = 2;
+        } else {
+            end_write_sequence(Timer4);
+        }
+        return;
+    }
+    case 2: {
+        const QString t = Combo3->currentText();
+        if (t == QStringLiteral("方式1")) {
+            send(hidden_mode_set_frame(0));
+            write_step_ = 100;
+        } else if (t == QStringLiteral("方式2")) {
+            send(hidden_mode_set_frame(1));
+            write_step_ = 3;
+        } else if (t == QStringLiteral("PPI")) {
+            send(hidden_mode_set_frame(2));
+            write_step_ = 3;
+        } else {
+            end_write_sequence(Timer4);
+        }
+        return;
+    }
+    case 3:
+        send(address_params_set_frame(static_cast<quint8>(shown(VScroll3)), static_cast<quint8>(shown(VScroll4)),
+                                      static_cast<quint8>(shown(VScroll5)),
+                                      address_type_code(Combo4->currentText())));
+        write_step_ = 100;
+        return;
+    default:
+        end_write_sequence(Timer4);
+    }
+}
+
+// --- power saving ---
+
+void Form15::power_clicked()
+{
+    if (Option[3]->isChecked()) {
+        quint16 units = 0;
+        for (int i : {11, 12}) {
+            if (Text[i]->text().isEmpty() || !wake_time_units(Text[i]->text(), units)) {
+                refuse_incomplete();
+                return;
+            }
+        }
+    }
+    Timer5.setEnabled(true);
+    commanddisable();
+    write_step_ = 0;
+}
+
+void Form15::Timer5_Timer()
+{
+    Timer5.setInterval(1000);
+    switch (write_step_) {
+    case 0:
+        if (Option[3]->isChecked()) {
+            send(power_saving_set_frame(true));
+            write_step_ = 1;
+        } else {
+            send(power_saving_set_frame(false));
+            write_step_ = 3;
+        }
+        return;
+    case 1:
+        send(wake_mode_set_frame(Option[8]->isChecked()));
+        write_step_ = 2;
+        return;
+    case 2: {
+        quint16 data = 0, idle = 0;
+        if (Text[11]->text().isEmpty() || Text[12]->text().isEmpty() || !wake_time_units(Text[11]->text(), data) ||
+            !wake_time_units(Text[12]->text(), idle)) {
+            end_write_sequence(Timer5);
+            return;
+        }
+        send(wake_times_set_frame(data, idle));
+        write_step_ = 3;
+        return;
+    }
+    default:
+        end_write_sequence(Timer5);
+    }
+}

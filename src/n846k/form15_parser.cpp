@@ -1,0 +1,175 @@
+// parse_n846k_settings_reply (rx_parser 16): the module's replies into Form15's panel, the identity
+// results, the baud change and the moves of the read-back.
+#include "n846k/form15.h"
+
+#include "n846k/n846k_commands.h"
+#include "n846k/n846k_reply_reader.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/link.h"
+#include "shell/wait_dialogs.h"
+
+#include <QLabel>
+
+using namespace n846k;
+
+namespace {
+
+// Reads and drops what waits, back to the start state (the window has gone).
+void drop_waiting(Link& link)
+{
+    link.MSComm1.setInputLen(0);
+    if (link.MSComm1.InBufferCount() > 0)
+        link.MSComm1.Input();
+    reset_reader(link);
+}
+
+QString address_type_text(quint8 code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("ASCII");
+    case 1:
+        return QStringLiteral("16进制");
+    case 2:
+        return QStringLiteral("BCD码");
+    default:
+        return QStringLiteral("Q73模式");
+    }
+}
+
+}  // namespace
+
+void parse_n846k_settings_reply(Link& link)
+{
+    QPointer<Form15> form = Form15::current(link);
+    if (!form) {
+        drop_waiting(link);
+        return;
+    }
+    ReplyRules rules;
+    rules.commands = all_reply_commands();
+    rules.accept_result = [&link](quint8 command, quint8 value) {
+        if (command == cmd_identity) {
+            // Whatever the byte says, the wait for the identity answer is over.
+            close_form10(link);
+            return value == 0x03 || value == 0xFA || value == 0xFC || value == 0x08 || value == 0x0A;
+        }
+        return value >= 1 && value <= 3;
+    };
+    Reply r;
+    while (next_reply(link, rules, r)) {
+        link.st.sequence_step = step_after(r, link.st.sequence_step);
+        form->show_reply(r);
+        if (!form) {
+            drop_waiting(link);
+            return;
+        }
+    }
+}
+
+void Form15::show_reply(const Reply& r)
+{
+    ModuleState& st = link_.st;
+    auto put = [&st](QLabel* label, const QString& text) {
+        st.reply_text = text;
+        label->setText(st.reply_text);
+        st.reply_text.clear();
+    };
+    switch (r.command) {
+    case cmd_status:
+        if (r.p(0) == 1)
+            tell(QStringLiteral("模块初始化已经完成，您可以设置参数了"), QStringLiteral("提示信息"));
+        else if (r.p(0) == 2)
+            tell(QStringLiteral("模块通信有故障，可能是没有登陆网络，请等待"), QStringLiteral("提示信息"));
+        else if (r.p(0) == 3)
+            tell(QStringLiteral("模块通信故障，本模块现在无法通信，请等待……"), QStringLiteral("错误提示"));
+        break;
+    case cmd_version:
+        put(Label1[9], version_text(r));
+        break;
+    case cmd_passive_address:
+        put(Label1[30], address_text(r));
+        break;
+    case cmd_target:
+        put(Label1[1], address_text(r));
+        break;
+    case cmd_identity:
+        if (r.p(0) == 0x03) {
+            Label1[0]->setText(hex_byte_text(r.p(1)) + ':' + hex_byte_text(r.p(2)) + ':');
+            Label1[27]->setText(hex_byte_text(r.p(3)) + ':' + hex_byte_text(r.p(4)) + ':');
+        } else if (r.p(0) == 0xFA) {
+            tell(QStringLiteral("模块身份地址设置成功"), QStringLiteral("系统提示"));
+        } else if (r.p(0) == 0xFC) {
+            tell(QStringLiteral("对不起，模块身份地址设置失败"), QStringLiteral("错误提示"));
+        } else if (r.p(0) == 0x08) {
+            const PromptAnswer a = link_.prompter.ask(QStringLiteral("您设置的身份地址已经被占用，要替换它吗？"),
+                                                      QStringLiteral("错误提示"), PromptIcon::None,
+                                                      PromptButtons::YesNo);
+            replace_answer_ = a == PromptAnswer::Yes ? 6 : 7;
+            if (a == PromptAnswer::Yes)
+                Timer3.setEnabled(true);
+        } else if (r.p(0) == 0x0A) {
+            tell(QStringLiteral("对不起，您的模块没有上网"), QStringLiteral("错误提示"));
+        }
+        break;
+    case 0xF5:
+        put(Label1[0], address_text(r));
+        break;
+    case cmd_heartbeat:
+        put(Label1[3], heartbeat_text(r));
+        break;
+    case 0xF7:
+        put(Label1[2], hex_text(r.field.mid(1, 4)));
+        break;
+    case cmd_work_mode:
+        Label1[4]->setText(work_mode_text(r));
+        break;
+    case cmd_transfer_format:
+        Label1[5]->setText(transfer_format_text(r));
+        break;
+    case cmd_hidden_mode:
+        if (const QString t = hidden_mode_text(r); !t.isEmpty())
+            Label1[6]->setText(t);
+        break;
+    case cmd_address_params:
+        Label1[7]->setText(QString::number(r.p(1)));
+        Label1[8]->setText(QString::number(r.p(2)));
+        Label1[33]->setText(QString::number(r.p(3)));
+        Label1[34]->setText(address_type_text(r.p(4)));
+        break;
+    case cmd_baud:
+        baud_reply(r.p(0));
+        break;
+    case cmd_restart:
+        Label5->setText(QString::number(r.p(1)));
+        break;
+    case cmd_power_saving:
+        Label7->setText(power_saving_text(r));
+        break;
+    case cmd_wake_times:
+        Label8->setText(wake_times_text(r));
+        break;
+    case cmd_wake_mode:
+        Label10->setText(wake_mode_text(r));
+        break;
+    default:
+        break;
+    }
+}
+
+void Form15::baud_reply(quint8 code)
+{
+    // 0B is the code this window sends for 115200; a code that names no rate changes nothing.
+    const int rate = baud_rate_of_code(code);
+    if (rate == 0)
+        return;
+    const QString rate_text = baud_rate_text(code);
+    link_.MSComm1.setSettings(QString::number(rate) + QStringLiteral(",n,8,1"));
+    link_.st.reply_text = rate_text;
+    if (link_.st.refreshing) {
+        Label1[2]->setText(rate_text);
+        return;
+    }
+    link_.StatusBar1.setText(1, link_.port_panel_text());
+    tell(QStringLiteral("模块波特率  ") + rate_text + QStringLiteral("  设置完成"), QStringLiteral("系统提示"));
+}
