@@ -1,0 +1,323 @@
+#include "n846k/n846k_comm_input.h"
+
+#include "n846/data_frames.h"
+#include "n846k/form16.h"
+#include "n846k/n846k_comm_readback.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/link.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace n846k {
+
+namespace {
+
+const QString log_received = QStringLiteral("接收  ");
+
+// States of the data role.
+enum : int {
+    // formatted transfer
+    fmt_start = 0,
+    fmt_kind = 1,      // after D7
+    fmt_header = 2,    // sender and length, 4 bytes
+    fmt_collect = 3,   // data bytes until the flush
+    // passive mode
+    pas_start = 0,
+    pas_address = 1,   // a1 a2 after "!"
+    pas_third = 2,     // the byte after the address, by the last request
+    pas_length_lo = 3,
+    pas_empty_tail = 4,
+    pas_collect = 5,
+    pas_memory_tail = 6,
+    pas_error_tail = 7,  // after "?"
+};
+
+void set_count(Link& link, int n)
+{
+    link.MSComm1.setRThreshold(n);
+    link.MSComm1.setInputLen(n);
+}
+
+void go(Link& link, int state, int count)
+{
+    link.st.rx_state = state;
+    set_count(link, count);
+}
+
+// Reads n bytes into comm_bytes once that many wait; otherwise asks for them and returns false.
+bool take(Link& link, int n)
+{
+    if (link.MSComm1.InBufferCount() < n) {
+        set_count(link, n);
+        return false;
+    }
+    link.MSComm1.setInputLen(n);
+    link.st.comm_bytes = link.MSComm1.Input();
+    if (link.st.comm_bytes.size() != n) {
+        set_count(link, n);
+        return false;
+    }
+    return true;
+}
+
+quint8 at(const Link& link, int i)
+{
+    return static_cast<quint8>(link.st.comm_bytes.at(i));
+}
+
+QByteArray bytes_of(std::initializer_list<quint8> list)
+{
+    QByteArray b;
+    for (quint8 v : list)
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+// Each arming restarts the 200 ms of quiet.
+void arm_flush(Form16& form)
+{
+    form.rTimer.setEnabled(false);
+    form.rTimer.setInterval(200);
+    form.rTimer.setEnabled(true);
+}
+
+void collect(Link& link, Form16& form)
+{
+    link.st.rx_hex_text += hex_byte_text(at(link, 0));
+    link.st.rx_hex_text += QLatin1Char(':');
+    arm_flush(form);
+}
+
+bool transparent_pass(Link& link, Form16& form)
+{
+    if (!take(link, 1))
+        return false;
+    collect(link, form);
+    go(link, 0, 1);
+    return true;
+}
+
+bool formatted_pass(Link& link, Form16& form)
+{
+    ModuleState& st = link.st;
+    switch (st.rx_state) {
+    case fmt_start:
+        if (!take(link, 1))
+            return false;
+        if (at(link, 0) == data_frames::lead)
+            go(link, fmt_kind, 1);
+        return true;
+    case fmt_kind: {
+        if (!take(link, 1))
+            return false;
+        const quint8 kind = at(link, 0);
+        if (kind == data_frames::status_sent || kind == data_frames::status_failed
+            || kind == data_frames::status_not_online) {
+            form.append_log(log_received, hex_text(bytes_of({data_frames::lead, kind})));
+            go(link, fmt_start, 1);
+        } else if (kind == data_frames::kind_data) {
+            go(link, fmt_header, 4);
+        }
+        // any other byte is dropped and the next one read in its place
+        return true;
+    }
+    case fmt_header:
+        if (!take(link, 4))
+            return false;
+        st.rx_hex_text = QStringLiteral("D7:01:") + hex_text(st.comm_bytes);
+        go(link, fmt_collect, 1);
+        return true;
+    case fmt_collect:
+        if (!take(link, 1))
+            return false;
+        collect(link, form);
+        return true;
+    default:
+        go(link, fmt_start, 1);
+        return true;
+    }
+}
+
+bool passive_pass(Link& link, Form16& form)
+{
+    ModuleState& st = link.st;
+    const quint8 bang = data_frames::answer_reply;
+    switch (st.rx_state) {
+    case pas_start:
+        if (!take(link, 1))
+            return false;
+        if (at(link, 0) == bang)
+            go(link, pas_address, 2);
+        else if (at(link, 0) == data_frames::answer_format_error)
+            go(link, pas_error_tail, 3);
+        return true;
+    case pas_address:
+        if (!take(link, 2))
+            return false;
+        st.passive_addr_byte1 = at(link, 0);
+        st.passive_addr_byte2 = at(link, 1);
+        go(link, pas_third, 1);
+        return true;
+    case pas_third: {
+        if (!take(link, 1))
+            return false;
+        const quint8 b = at(link, 0);
+        switch (st.passive_request_kind) {
+        case 1:  // read: the length's high byte
+            st.passive_len_hi = b;
+            go(link, pas_length_lo, 1);
+            break;
+        case 2:  // memory check: three tail bytes
+            st.passive_len_hi = b;
+            go(link, pas_memory_tail, 2);
+            break;
+        case 3:  // data send: one tail byte
+            form.append_log(log_received, hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, b})));
+            go(link, pas_start, 1);
+            break;
+        default:
+            // no request of this window yet: wait for one, dropping what comes
+            break;
+        }
+        return true;
+    }
+    case pas_length_lo: {
+        if (!take(link, 1))
+            return false;
+        st.passive_len_lo = at(link, 0);
+        const int length = st.passive_len_hi * 256 + st.passive_len_lo;
+        if (length != 0) {
+            st.rx_hex_text = hex_text(
+                bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, st.passive_len_hi, st.passive_len_lo}));
+            arm_flush(form);
+            go(link, pas_collect, 1);
+        } else {
+            go(link, pas_empty_tail, 1);
+        }
+        return true;
+    }
+    case pas_empty_tail:
+        if (!take(link, 1))
+            return false;
+        form.append_log(log_received,
+                        hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, 0, 0, at(link, 0)})));
+        go(link, pas_start, 1);
+        return true;
+    case pas_collect:
+        if (!take(link, 1))
+            return false;
+        collect(link, form);
+        return true;
+    case pas_memory_tail:
+        if (!take(link, 2))
+            return false;
+        form.append_log(log_received, hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2,
+                                                         st.passive_len_hi, at(link, 0), at(link, 1)})));
+        go(link, pas_start, 1);
+        return true;
+    case pas_error_tail:
+        if (!take(link, 3))
+            return false;
+        form.append_log(log_received, hex_text(bytes_of({data_frames::answer_format_error}) + st.comm_bytes));
+        go(link, pas_start, 1);
+        return true;
+    default:
+        go(link, pas_start, 1);
+        return true;
+    }
+}
+
+bool data_pass(Link& link, Form16& form)
+{
+    if (link.st.work_mode == 0)
+        return passive_pass(link, form);
+    if (link.st.transfer_format == 0)
+        return transparent_pass(link, form);
+    return formatted_pass(link, form);
+}
+
+// Bytes [first, end) of a hex text (three characters a byte), clipped to what is there.
+QString byte_span(const QString& text, qsizetype first, qsizetype end)
+{
+    const qsizetype count = text.size() / 3;
+    end = qMin(end, count);
+    if (first >= end)
+        return {};
+    return text.mid(3 * first, 3 * (end - first));
+}
+
+}  // namespace
+
+void set_refreshing(Link& link, Form16& form, bool on)
+{
+    link.st.refreshing = on;
+    const Form16::Role role = on ? Form16::Role::readback : Form16::Role::data;
+    if (form.state_owner != role) {
+        if (link.st.rx_state != 0)
+            go(link, 0, 1);
+        form.state_owner = role;
+    }
+}
+
+FlushCut flush_cut(const QString& collected, bool passive, bool formatted)
+{
+    FlushCut cut;
+    const qsizetype count = collected.size() / 3;
+    if (!passive && !formatted) {
+        cut.received = collected;
+    } else if (!passive) {
+        // D7 01 s1 s2 LH LL, then the data
+        cut.received = byte_span(collected, 6, count);
+        cut.sender = byte_span(collected, 2, 4);
+        cut.sender_changes = true;
+    } else if (!formatted) {
+        // "!" a1 a2 LH LL, the data, the closing 0D
+        cut.received = byte_span(collected, 5, count - 1);
+    } else {
+        // "!" a1 a2 LH LL and the stored frame's D7 01 s1 s2 LH LL, the data, the closing 0D
+        cut.received = byte_span(collected, 11, count - 1);
+        cut.sender = byte_span(collected, 7, 9);
+        cut.sender_changes = true;
+    }
+    return cut;
+}
+
+void comm_flush(Link& link, Form16& form)
+{
+    ModuleState& st = link.st;
+    form.rTimer.setEnabled(false);
+    go(link, 0, 1);
+    form.append_log(log_received, st.rx_hex_text);
+    const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
+    form.area(1)->setPlainText(cut.received);
+    if (cut.sender_changes)
+        form.box(4)->setText(cut.sender);
+    st.rx_hex_text.clear();
+    set_refreshing(link, form, false);
+}
+
+void parse_n846k_comm_input(Link& link, Form16* window)
+{
+    QPointer<Form16> form(window);
+    if (!form) {
+        // The window is gone: its bytes are dropped and nothing else is touched.
+        link.MSComm1.setInputLen(0);
+        link.MSComm1.Input();
+        go(link, 0, 1);
+        return;
+    }
+    while (form && link.MSComm1.InBufferCount() > 0) {
+        // The flag may have been changed by code that does not know the roles.
+        set_refreshing(link, *form, link.st.refreshing);
+        const Form16::Role role = form->state_owner;
+        const bool more = role == Form16::Role::readback ? comm_readback_pass(link, *form) : data_pass(link, *form);
+        if (!more)
+            return;
+    }
+    if (!form)
+        go(link, 0, 1);
+}
+
+}  // namespace n846k
