@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Starts the program under Xvfb and saves a screenshot of the screen (default: screenshot.png).
+# Builds the program, starts it under Xvfb and saves a screenshot of the screen once the start page is up.
+# Usage: scripts/screenshot.sh [out.png] [build-dir]   (defaults: screenshot.png, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-screenshot.png}
-bash scripts/build.sh >/dev/null
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
-  ./build/nmodtool & pid=\$!
+out=$(realpath -m "${1:-screenshot.png}")
+dir=${2:-build}
+cmake -S . -B "$dir" -G Ninja >/dev/null
+cmake --build "$dir" --target nmodtool >/dev/null
+exe=$(realpath "$dir/nmodtool")
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+  "$1" & pid=$!
   sleep 3
-  import -window root '$out' 2>/dev/null || xwd -root -silent | convert xwd:- '$out'
-  kill \$pid"
+  import -window root "$2" 2>/dev/null || xwd -root -silent | convert xwd:- "$2"
+  kill "$pid"; wait "$pid" 2>/dev/null || true' _ "$exe" "$out"
 echo "$out"

@@ -15,12 +15,23 @@ namespace {
 QPointer<Form10> open_form10;
 QPointer<Form11> open_form11;
 
+// The window the box is centred on: the active one, else the main window.
+QWidget* owner_window()
+{
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("main"))
+            return w;
+    return nullptr;
+}
+
 // Runs one of the wait windows modally, remembering it in `slot` while it is open.
 template <class W>
 void run_held(Link& link, QPointer<W>& slot)
 {
     QPointer<W> outer = slot;  // a window of the same kind already waiting (keep it reachable afterwards)
-    QPointer<W> w = new W(link, QApplication::activeWindow());
+    QPointer<W> w = new W(link, owner_window());
     slot = w;
     link.run_modal(w);
     delete w.data();
@@ -53,7 +64,7 @@ void close_form11(Link&)
 
 void show_confirm_dialog(Link& link)
 {
-    QPointer<ConfirmDialog> d = new ConfirmDialog(link, QApplication::activeWindow());
+    QPointer<ConfirmDialog> d = new ConfirmDialog(link, owner_window());
     link.run_modal(d);
     delete d.data();
 }

@@ -46,9 +46,11 @@ private slots:
 void WaitDialogsTest::form10_design()
 {
     Bench b;
+    b.make_main();
     bool left_open = false;
     b.link->modal_hook = [&](QDialog* d) {
         QCOMPARE(d->objectName(), QStringLiteral("Form10"));
+        QVERIFY(d->parentWidget());  // centred on its owner, not in the task bar
         QCOMPARE(d->windowTitle(), QStringLiteral("正在与数据中心联系......请稍候"));
         QVERIFY(d->isModal());
         QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
