@@ -45,6 +45,7 @@ inline Form16* open_form16(Bench& bench, quint8 work_mode, quint8 transfer_forma
 {
     n846k::register_module(*bench.link);
     bench.make_main();
+    bench.advance(200);  // the start page opens first, as in the program
     if (!bench.open())
         return nullptr;
     bench.link->st.work_mode = work_mode;
