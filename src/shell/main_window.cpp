@@ -78,6 +78,10 @@ MainWindow::~MainWindow()
 {
     link_.child_host = nullptr;
     link_.Timer1.setEnabled(false);
+    // The children go after this object is no longer a MainWindow: their signals must not reach it.
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        disconnect(sub, nullptr, this, nullptr);
 }
 
 void MainWindow::build_menus()
