@@ -2,6 +2,7 @@
 
 #include "n713/n713_settings_commands.h"
 #include "n713/n713_settings_defaults.h"
+#include "n713/phone_table.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
@@ -410,11 +411,17 @@ void Form17::build()
     connect(Command7, &QPushButton::clicked, this, &Form17::write_restart_time);
     connect(Command9, &QPushButton::clicked, this, &Form17::write_module_mode);
     connect(Command10, &QPushButton::clicked, this, &Form17::exit_window);
+    connect(Command8, &QPushButton::clicked, this, &Form17::start_refresh);
+    connect(Command11, &QPushButton::clicked, this, &Form17::write_phone_slot);
+    connect(Command12, &QPushButton::clicked, this, &Form17::read_phone_slot);
+    connect(Command13, &QPushButton::clicked, this, &Form17::bulk_read_click);
     connect(Command14, &QPushButton::clicked, this, &Form17::start_power_saving);
     connect(Command15, &QPushButton::clicked, this, &Form17::start_balance_query);
     connect(Timer1, &VbTimer::Timer, this, &Form17::work_mode_tick);
     connect(Timer3, &VbTimer::Timer, this, &Form17::power_saving_tick);
     connect(Timer6, &VbTimer::Timer, this, &Form17::balance_query_tick);
+    connect(Timer2, &VbTimer::Timer, this, &Form17::refresh_tick);
+    connect(Timer4, &VbTimer::Timer, this, &Form17::bulk_read_tick);
     connect(Timer5, &VbTimer::Timer, this, [this] {
         Timer5->setEnabled(false);
         link_.MSComm1.setDTREnable(false);
@@ -455,6 +462,9 @@ void Form17::load()
     link_.StatusBar1.setText(1, link_.port_panel_text());
     link_.MSComm1.setDTREnable(false);
     Timer5->setEnabled(true);
+    // The phone grid shows its headings from the start, and entries begin at its first row.
+    format_grid();
+    phone_grid_row = 1;
 }
 
 void Form17::exit_window()

@@ -118,4 +118,5 @@ private:
     int phone_bulk_read = 0;
     int phone_slot_index = 0;
     int phone_grid_row = 0;
+    std::unique_ptr<PhoneTable> phone_table_;  // opened at the first phone-table action
 };

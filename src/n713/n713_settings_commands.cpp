@@ -384,4 +384,53 @@ int n713_next_query_step(quint8 command, quint8 value)
     }
 }
 
+QByteArray phone_slot_write_frame(const QString& address, const QString& number)
+{
+    QByteArray f = preamble_frame(cmd_phone_slot, 0x02);
+    const char a1 = static_cast<char>(hex_pair(address, 0));
+    const char a2 = static_cast<char>(hex_pair(address, 3));
+    f.append(a1).append(a2).append(a1).append(a2);
+    if (number == QStringLiteral("FFFFFFFFFFF")) {
+        f.append(QByteArray(6, '\xFF'));
+    } else {
+        f.append('\x01');
+        for (int p : {1, 3, 5, 7, 9})
+            f.append(static_cast<char>(hex_pair(number, p)));
+    }
+    const QByteArray crc = crc16_modbus(f, 20);
+    f.append(crc[1]).append(crc[0]);
+    return f;
+}
+
+QByteArray phone_slot_read_frame(quint8 high, quint8 low)
+{
+    QByteArray d;
+    d.append(static_cast<char>(high)).append(static_cast<char>(low));
+    d.append(static_cast<char>(high)).append(static_cast<char>(low));
+    return preamble_frame(cmd_phone_slot, 0x01, d);
+}
+
+bool phone_slot_reply_valid(const QByteArray& frame22)
+{
+    return frame22.size() == 22 && crc16_modbus(frame22, 22) == QByteArray(2, '\0');
+}
+
+QString phone_slot_number_text(const QByteArray& frame22)
+{
+    QString t = QString::number(at(frame22, 14), 16).toUpper();
+    for (int i = 15; i <= 19; ++i)
+        t += hex_byte_text(at(frame22, i));
+    return t;
+}
+
+QString phone_slot_address_text(quint8 high, quint8 low)
+{
+    return hex_byte_text(high) + QLatin1Char(':') + hex_byte_text(low) + QLatin1Char(':');
+}
+
+QString empty_slot_text()
+{
+    return QStringLiteral("FFFFFFFFFFFF");
+}
+
 }  // namespace n713

@@ -128,4 +128,22 @@ std::optional<QByteArray> n713_query_frame(int step);
 // (The communication window differs after D3: 11 for the value 1, 12 for any other.)
 int n713_next_query_step(quint8 command, quint8 value);
 
+// ---- phone-table slots (command D4) ----
+
+// The 22-byte slot write: the address "hh:hh:" twice, the number as bcd_phone_number with 01 as its first
+// byte (six FF for "FFFFFFFFFFF", which empties the slot), then CRC-16/MODBUS of the first 20 bytes, low
+// byte first. The caller checks the lengths of the texts.
+QByteArray phone_slot_write_frame(const QString& address, const QString& number);
+// The 14-byte read of one slot: the two address bytes twice.
+QByteArray phone_slot_read_frame(quint8 high, quint8 low);
+// A slot reply rebuilt whole (22 bytes) is accepted when the CRC over all of it is zero.
+bool phone_slot_reply_valid(const QByteArray& frame22);
+// "1" and ten digits for a number, "FFFFFFFFFFFF" for an empty slot: byte 14 in hexadecimal without a
+// leading zero, then bytes 15 to 19 as two digits each.
+QString phone_slot_number_text(const QByteArray& frame22);
+// "hh:hh:" of two address bytes.
+QString phone_slot_address_text(quint8 high, quint8 low);
+// The phone text of an empty slot.
+QString empty_slot_text();
+
 }  // namespace n713

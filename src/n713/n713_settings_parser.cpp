@@ -201,12 +201,33 @@ void take_fields(Link& link, Form17& form, int state)
         link.st.n713_query_step = n713_next_query_step(cmd_balance_content, 0);
         preamble::restart(link);
         return;
-    case st_slot_sub:
+    case st_slot_sub: {
+        // The slot reply is rebuilt whole for its CRC check.
+        form.slot_crc_buffer = frame_preamble();
+        form.slot_crc_buffer.append(static_cast<char>(cmd_phone_slot));
+        const quint8 sub = static_cast<quint8>(b[0]);
+        if (sub == 0x01 || sub == 0x02) {
+            form.slot_crc_buffer.append(static_cast<char>(sub));
+            preamble::expect(link, sub == 0x01 ? st_slot_head : st_write_answer, 4);
+        } else {
+            preamble::expect(link, st_slot_sub, 1);  // the next byte is tried as the sub-command
+        }
+        return;
+    }
     case st_slot_head:
-    case st_slot_tail:
-    case st_write_answer:
-        // phone-table slot frames: not handled by this window yet
+        form.slot_crc_buffer = form.slot_crc_buffer.left(10) + b;
+        preamble::expect(link, st_slot_tail, 8);
+        return;
+    case st_slot_tail: {
+        const QByteArray frame = form.slot_crc_buffer.left(14) + b;
         preamble::restart(link);
+        form.phone_slot_reply(frame);
+        return;
+    }
+    case st_write_answer:
+        // The frame ends before the answer's message opens.
+        preamble::restart(link);
+        form.phone_write_answer(b.left(2));
         return;
     default:
         preamble::restart(link);

@@ -1,6 +1,7 @@
 // The N713 settings command set as plain functions: frames, set data, reply texts, read-back steps.
 #include "n713/n713_settings_commands.h"
 #include "n713/n713_settings_defaults.h"
+#include "n713/preamble_frame.h"
 
 #include <QTest>
 
@@ -42,6 +43,7 @@ private slots:
     void reply_lengths_of_the_settings_parser();
     void read_back_steps();
     void default_password_setting();
+    void phone_slot_frames();
 };
 
 void TstSettingsCommands::queries_are_ten_bytes_data()
@@ -347,6 +349,32 @@ void TstSettingsCommands::default_password_setting()
     qputenv("NMODTOOL_SMS_PASSWORD", "010203");  // not four bytes of hex text: the default stays
     QCOMPARE(default_sms_password(), QStringLiteral("5A:1C:B4:08:"));
     qunsetenv("NMODTOOL_SMS_PASSWORD");
+}
+
+void TstSettingsCommands::phone_slot_frames()
+{
+    QCOMPARE(phone_slot_write_frame("00:01:", "12345678901").toHex(' '),
+             P("D40200010001" "012345678901" "7602").toHex(' '));
+    QCOMPARE(phone_slot_write_frame("00:01:", "FFFFFFFFFFF").toHex(' '), P("D40200010001" "FFFFFFFFFFFF" "B118").toHex(' '));
+    // The first digit is not sent: 01 stands for it whatever it is.
+    QCOMPARE(phone_slot_write_frame("00:01:", "92345678901").mid(14, 6), hex("012345678901"));
+    QCOMPARE(phone_slot_read_frame(0x00, 0x05), P("D40100050005"));
+    QCOMPARE(phone_slot_read_frame(0x01, 0x2C), P("D401012C012C"));
+    QCOMPARE(phone_slot_read_frame(0x01, 0x00), P("D40101000100"));
+
+    const QByteArray reply = P("D40100050005" "012345678901" "0E46");
+    QVERIFY(phone_slot_reply_valid(reply));
+    QCOMPARE(phone_slot_number_text(reply), QStringLiteral("12345678901"));
+    QCOMPARE(phone_slot_address_text(0x00, 0x05), QStringLiteral("00:05:"));
+    QByteArray swapped = reply;
+    std::swap(swapped[20], swapped[21]);
+    QVERIFY(!phone_slot_reply_valid(swapped));
+    QVERIFY(!phone_slot_reply_valid(reply.left(21)));
+    QByteArray empty = P("D40100070007" "FFFFFFFFFFFF");
+    const QByteArray crc = crc16_modbus(empty, 20);
+    empty.append(crc[1]).append(crc[0]);
+    QVERIFY(phone_slot_reply_valid(empty));
+    QCOMPARE(phone_slot_number_text(empty), empty_slot_text());
 }
 
 QTEST_GUILESS_MAIN(TstSettingsCommands)
