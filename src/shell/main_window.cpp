@@ -30,7 +30,6 @@ MainWindow::MainWindow(Link& link, QWidget* parent) : QMainWindow(parent), link_
 {
     setObjectName(QStringLiteral("main"));
     setCentralWidget(mdi_);
-    resize(twips_size(12975, 9060));
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -51,6 +50,8 @@ MainWindow::MainWindow(Link& link, QWidget* parent) : QMainWindow(parent), link_
     });
 
     build_menus();
+    // The design size is the client area: below the menu bar, status bar included.
+    resize(twips(12975), twips(9060) + menuBar()->sizeHint().height());
 
     link_.child_host = [this](QWidget* w) {
         // A window that asks for its own frame hints (no close box, say) keeps them inside the frame.

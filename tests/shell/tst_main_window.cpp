@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -96,6 +97,10 @@ void MainWindowTest::start_up()
     QCOMPARE(b.link->st.rx_state, 0);
     QVERIFY(b.link->st.serial_port_names.contains(QStringLiteral("COM1")));
     QVERIFY(!b.link->MSComm1.PortOpen());
+    // Client area at its design size (the status bar inside it).
+    QCOMPARE(w.mdi()->width(), twips(12975));
+    QCOMPARE(w.mdi()->height() + w.statusBar()->height(), twips(9060));
+    QCOMPARE(w.statusBar()->height(), twips(375));
 
     // The menu bar in its order; the send-mode menu, the tools and "x" are not shown.
     QCOMPARE(action_texts(w.menuBar()->actions()),
