@@ -460,6 +460,9 @@ std::array<QPushButton*, 11> Form15::lock_buttons() const
 
 void Form15::commanddisable()
 {
+    // Already locked: the states to give back are the ones saved first.
+    if (locked_)
+        return;
     const auto buttons = lock_buttons();
     for (size_t i = 0; i < buttons.size(); ++i) {
         // The button's own state, not what its frame makes of it.
