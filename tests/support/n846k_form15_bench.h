@@ -47,6 +47,9 @@ struct Form15Bench {
         };
     }
 
+    // The window goes before the link and clock it uses.
+    ~Form15Bench() { delete form.data(); }
+
     // Opens the window through the hook that the N713 working-mode window calls.
     Form15* open()
     {
