@@ -42,6 +42,7 @@ private slots:
     void flush_waits_for_200_ms_of_quiet();
     void formatted_frame_without_data_arms_no_flush();
     void split_bytes_give_the_same_result();
+    void read_request_and_its_answer();
     void unrequested_answer_waits_for_a_request();
     void flush_cuts_data();
     void flush_cuts();
@@ -179,6 +180,26 @@ void CommInputTest::split_bytes_give_the_same_result()
     b.module->send(hex("21 12 34 30 0D 00 3F 01 02 03"));
     settle();
     QVERIFY(f->Text1(0).endsWith(log_entry("21:12:34:30:0D:00:") + log_entry("3F:01:02:03:")));
+}
+
+void CommInputTest::read_request_and_its_answer()
+{
+    Bench b;
+    Form16* f = open_form16(b, 0, 1);
+    QVERIFY(f);
+    b.link->st.passive_request_kind = 3;
+    b.module->on(hex("24 12 34 52 0D"), hex("21 12 34 00 08 D7 01 56 78 00 02 41 42 0D"));
+    b.module->on(hex("24 12 34 57 00 00 0D"), hex("21 12 34 31 0D 00"));
+    type_keys(f, "Text1(5)", "1234");
+    click(f, "Command1(1)");
+    b.advance(200);
+    QCOMPARE(f->Text1(1), QStringLiteral("41:42:"));
+    QCOMPARE(f->Text1(4), QStringLiteral("56:78:"));
+    click(f, "Command1(3)");
+    b.advance(200);
+    QCOMPARE(f->Text1(0), QStringLiteral("发射  24:12:34:52:0D:\n")
+                              + QStringLiteral("接收  21:12:34:00:08:D7:01:56:78:00:02:41:42:0D:\n")
+                              + QStringLiteral("发射  24:12:34:57:00:00:0D:\n") + log_entry("21:12:34:31:0D:00:"));
 }
 
 void CommInputTest::unrequested_answer_waits_for_a_request()
