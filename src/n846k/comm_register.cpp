@@ -17,7 +17,7 @@ void register_comm(Link& link)
     link.dispatcher.set_parser(rx_n846k_comm, [&link, window] { parse_n846k_comm_input(link, window->data()); });
 
     link.hooks.set(QStringLiteral("Form16.show"), [&link, window](int) {
-        if (*window) {
+        if (*window && !(*window)->closed()) {
             // Already open: brought to the front as it is.
             (*window)->place();
             (*window)->raise();
@@ -30,7 +30,7 @@ void register_comm(Link& link)
     });
 
     link.hooks.set(QStringLiteral("Form16.clear_text"), [window](int index) {
-        if (*window)
+        if (*window && !(*window)->closed())
             (*window)->clear_text(index);
     });
 }

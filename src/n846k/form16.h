@@ -45,6 +45,9 @@ public:
     // Appends "<prefix><hex>" to the log, the part after 42 characters (14 bytes) on a line of its own.
     void append_log(const QString& prefix, const QString& hex);
 
+    // True once the window has run its close handling (it is deleted soon after).
+    bool closed() const { return closed_; }
+
     // Places the window (or its frame in the main window) at its design place and size.
     void place();
 

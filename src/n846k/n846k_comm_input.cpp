@@ -301,7 +301,7 @@ void comm_flush(Link& link, Form16& form)
 void parse_n846k_comm_input(Link& link, Form16* window)
 {
     QPointer<Form16> form(window);
-    if (!form) {
+    if (!form || form->closed()) {
         // The window is gone: its bytes are dropped and nothing else is touched.
         link.MSComm1.setInputLen(0);
         link.MSComm1.Input();
