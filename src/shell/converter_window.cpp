@@ -4,6 +4,7 @@
 #include "shell/link/twips.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -116,4 +117,11 @@ void Form18::Command1_Click()
     Command1->setEnabled(true);
 }
 
-void Form18::reject() {}
+void Form18::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -24,8 +24,8 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-public slots:
-    void reject() override;  // no close box: only "退出" closes it
+protected:
+    void keyPressEvent(QKeyEvent* event) override;  // no close box: only "退出" closes it, Esc does nothing
 
 private:
     void Command1_Click();

@@ -4,6 +4,7 @@
 #include "shell/link/twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 Form10::Form10(Link& link, QWidget* parent)
@@ -47,7 +48,14 @@ void Form10::close_window()
     done(QDialog::Accepted);
 }
 
-void Form10::reject() {}
+void Form10::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void Form10::closeEvent(QCloseEvent* event)
 {

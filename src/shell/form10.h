@@ -18,10 +18,8 @@ public:
     QLabel* Label1;
     VbTimer* Timer1;
 
-public slots:
-    void reject() override;  // no close box and no cancel: the user cannot close it
-
 protected:
+    void keyPressEvent(QKeyEvent* event) override;  // no close box and no cancel: Esc does nothing
     void closeEvent(QCloseEvent* event) override;
 
 private:

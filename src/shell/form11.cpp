@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -68,7 +69,14 @@ void Form11::close_window()
     done(QDialog::Accepted);
 }
 
-void Form11::reject() {}
+void Form11::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void Form11::closeEvent(QCloseEvent* event)
 {

@@ -22,10 +22,8 @@ public:
     QPushButton* Command2;
     VbTimer* Timer1;
 
-public slots:
-    void reject() override;  // no close box: Esc does nothing
-
 protected:
+    void keyPressEvent(QKeyEvent* event) override;  // no close box: Esc does nothing
     void closeEvent(QCloseEvent* event) override;
 
 private:

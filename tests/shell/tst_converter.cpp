@@ -57,6 +57,8 @@ void ConverterTest::window_converts_typed_text()
     f.Text1->clear();
     click(&f, QStringLiteral("Command1"));
     QCOMPARE(f.Text2->toPlainText(), QStringLiteral("\n"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
     click(&f, QStringLiteral("Command2"));
     QVERIFY(!f.isVisible());
 }

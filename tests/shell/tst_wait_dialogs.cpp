@@ -59,7 +59,7 @@ void WaitDialogsTest::form10_design()
         QTest::keyClick(d, Qt::Key_Escape);
         d->close();
         QVERIFY(d->isVisible());
-        close_form10(*b.link);
+        d->reject();  // code may still close it the ordinary way
         ensure_closed(d, left_open);
     };
     show_form10(*b.link);
