@@ -18,10 +18,13 @@ void settle(int min_ms)
     QElapsedTimer t;
     t.start();
     int quiet = 0;
+    long long last_unread = -1;
     while (t.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
-        const bool busy = any_pty_busy() | SimModule::any_busy();
+        const long long unread = pty_unread_signature();
+        const bool busy = any_pty_busy() | SimModule::any_busy() | (unread != 0 && unread != last_unread);
+        last_unread = unread;
         quiet = busy ? 0 : quiet + 1;
         if (quiet >= 3 && t.elapsed() >= min_ms)
             break;

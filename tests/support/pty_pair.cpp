@@ -25,9 +25,17 @@ QList<PtyPair*>& live_pairs()
 bool any_pty_busy()
 {
     for (PtyPair* p : live_pairs())
-        if (p->master_readable() || p->unread_by_program() > 0)
+        if (p->master_readable())
             return true;
     return false;
+}
+
+long long pty_unread_signature()
+{
+    long long sig = 0;
+    for (PtyPair* p : live_pairs())
+        sig = sig * 131 + p->unread_by_program();
+    return sig;
 }
 
 PtyPair::PtyPair(QObject* parent) : QObject(parent)

@@ -50,5 +50,7 @@ private:
     QSerialPort* holder_ = nullptr;
 };
 
-// Every live pair, for settle().
+// Every live pair, for settle(): bytes the module has not read yet, and a figure that changes while the
+// program is still taking bytes from its side (it stays put once the program stops reading, a closed port).
 bool any_pty_busy();
+long long pty_unread_signature();

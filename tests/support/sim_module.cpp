@@ -60,8 +60,17 @@ bool SimModule::pump()
     if (out_queue_.isEmpty())
         return false;
     if (pty_.unread_by_program() == 0) {
+        stalled_ = 0;
         pty_.write(out_queue_.left(1));
         out_queue_.remove(0, 1);
+        return true;
+    }
+    // The program stopped reading (its port is closed): the rest goes out at once.
+    if (++stalled_ > 200) {
+        stalled_ = 0;
+        pty_.write(out_queue_);
+        out_queue_.clear();
+        return false;
     }
     return true;
 }

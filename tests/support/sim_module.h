@@ -58,5 +58,6 @@ private:
     QList<Rule> rules_;
     QByteArray pending_;   // bytes not yet matched by a rule
     QByteArray out_queue_;
+    int stalled_ = 0;
     QTimer* pump_timer_;
 };

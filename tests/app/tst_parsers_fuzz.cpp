@@ -1,0 +1,142 @@
+// Every receive parser takes whatever the line delivers: random bytes mixed with pieces of real frames,
+// with its window open and after it was closed, while time passes. Nothing may crash or hang.
+#include "support/bench.h"
+
+#include "n713/register_module.h"
+#include "n846/register_module.h"
+#include "n846k/register_module.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QByteArray noisy_chunk(QRandomGenerator& rng)
+{
+    static const QByteArray preamble = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+    static const QByteArray commands = QByteArray::fromHex("FDF8F9ECD6D1DAC5C6C7C8D2D3DBE2E4F2F4F6A2A3D40102FAFCFF");
+    QByteArray out;
+    const int parts = 1 + static_cast<int>(rng.bounded(4));
+    for (int p = 0; p < parts; ++p) {
+        switch (rng.bounded(6)) {
+        case 0:  // a preamble and a known command with random tail
+            out += preamble;
+            out += commands[static_cast<int>(rng.bounded(commands.size()))];
+            for (int i = static_cast<int>(rng.bounded(24)); i > 0; --i)
+                out += static_cast<char>(rng.bounded(256));
+            break;
+        case 1:  // a broken preamble
+            out += preamble.left(static_cast<int>(rng.bounded(8)));
+            break;
+        case 2:  // data-frame leaders of the communication windows
+            out += QByteArray::fromHex("D7") + static_cast<char>(rng.bounded(256));
+            break;
+        case 3:
+            out += QByteArray::fromHex("21") + static_cast<char>(rng.bounded(256)) + static_cast<char>(rng.bounded(256));
+            break;
+        default:
+            for (int i = 1 + static_cast<int>(rng.bounded(40)); i > 0; --i)
+                out += static_cast<char>(rng.bounded(256));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class ParsersFuzzTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parser_survives_any_bytes_data();
+    void parser_survives_any_bytes();
+};
+
+void ParsersFuzzTest::parser_survives_any_bytes_data()
+{
+    QTest::addColumn<int>("parser");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("close_first");
+    const QList<QPair<int, QString>> cases{{rx_n713_settings, "Form17.show"},
+                                           {rx_n713_comm, "N713K.show"},
+                                           {rx_n846k_settings, "Form15.show"},
+                                           {rx_n846k_comm, "Form16.show"},
+                                           {rx_n713_handshake, "Form14.show"},
+                                           {rx_n713_mode_switch, "Form14.show"}};
+    for (const auto& c : cases) {
+        QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
+        QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;
+    }
+    QTest::addRow("no parser") << 0 << QString() << false;
+}
+
+void ParsersFuzzTest::parser_survives_any_bytes()
+{
+    QFETCH(int, parser);
+    QFETCH(QString, window);
+    QFETCH(bool, close_first);
+
+    for (quint32 seed : {1u, 2u}) {
+        Bench b;
+        MainWindow& mw = b.make_main();
+        n846::register_module(*b.link);
+        n846k::register_module(*b.link);
+        n713::register_module(*b.link);
+        QVERIFY(b.open());
+        QRandomGenerator rng(seed * 7919u + static_cast<quint32>(parser));
+        b.link->st.work_mode = static_cast<quint8>(seed & 1);
+        b.link->st.transfer_format = static_cast<quint8>((seed >> 1) & 1);
+        b.link->st.mode_option_3 = -1;
+
+        auto feed = [&] {
+            b.link->st.rx_parser = parser;
+            for (int round = 0; round < 60; ++round) {
+                b.module->split = rng.bounded(4) == 0;
+                b.module->send(noisy_chunk(rng));
+                settle();
+                if (rng.bounded(3) == 0)
+                    b.clock.advance(static_cast<qint64>(rng.bounded(1500)));
+                // a parser left waiting for a long field must not block the next rounds forever
+                if (round % 20 == 19)
+                    b.link->st.rx_state = 0;
+                if (!b.link->MSComm1.PortOpen())
+                    QVERIFY(b.open());
+            }
+        };
+
+        // Modal windows that open meanwhile (wait boxes) are closed at once.
+        bool in_form14 = false;
+        b.link->modal_hook = [&](QDialog* d) {
+            if (d->objectName() == QLatin1String("Form14") && !in_form14 && !close_first) {
+                in_form14 = true;
+                if (!b.link->MSComm1.PortOpen())
+                    b.open();
+                feed();
+            }
+            d->done(QDialog::Rejected);  // also windows without a close box
+        };
+
+        if (!window.isEmpty()) {
+            b.link->hooks.call(window);
+            settle();
+            if (!b.link->MSComm1.PortOpen())
+                QVERIFY(b.open());
+            if (close_first) {
+                for (QMdiSubWindow* sub : mw.mdi()->subWindowList())
+                    if (sub->widget() && sub->widget()->objectName() != QLatin1String("Form3"))
+                        sub->widget()->close();
+                settle();
+                if (!b.link->MSComm1.PortOpen())
+                    QVERIFY(b.open());
+            }
+        }
+        if (!in_form14)
+            feed();
+        QVERIFY(true);
+    }
+}
+
+QTEST_MAIN(ParsersFuzzTest)
+#include "tst_parsers_fuzz.moc"
