@@ -150,6 +150,11 @@ Form3::Form3(Link& link, QWidget* parent)
     link_.MSComm1.setDTREnable(true);
 }
 
+void Form3::show_form13()
+{
+    link_.hooks.call(QStringLiteral("Form13.show"));
+}
+
 QFrame* Form3::line(const QString& name, int x1, int x2, int y)
 {
     auto* l = new QFrame(this);

@@ -34,6 +34,9 @@ public:
     // The main window lets the start page go only when the program ends.
     void allow_close() { closable_ = true; }
 
+    // Opens the N848 port dialog modally; no control of the page is bound to it.
+    void show_form13();
+
     // Colour of band 1..80 of the background.
     static QColor band_colour(int band);
     // Height of each band for a client area `height` pixels high.

@@ -179,6 +179,7 @@ void StartPageTest::entries_call_their_openers_data()
     QTest::addRow("N846K") << QStringLiteral("Label6") << QStringLiteral("Form14.show");
     QTest::addRow("N935K") << QStringLiteral("Label5") << QStringLiteral("Form20.show");
     QTest::addRow("N846") << QStringLiteral("Label1") << QStringLiteral("Form5.show");
+    QTest::addRow("N848 port dialog, bound to no control") << QString() << QStringLiteral("Form13.show");
 }
 
 void StartPageTest::entries_call_their_openers()
@@ -188,11 +189,16 @@ void StartPageTest::entries_call_their_openers()
     Bench b;
     Form3 page(*b.link);
     QStringList calls;
-    for (const QString& h : {QStringLiteral("Form14.show"), QStringLiteral("Form20.show"), QStringLiteral("Form5.show")})
+    for (const QString& h : {QStringLiteral("Form14.show"), QStringLiteral("Form20.show"), QStringLiteral("Form5.show"),
+                             QStringLiteral("Form13.show")})
         b.link->hooks.set(h, [&calls, h](int) { calls << h; });
-    auto* label = find<EntryLabel>(&page, entry);
-    QVERIFY(label);
-    emit label->clicked();
+    if (entry.isEmpty()) {
+        page.show_form13();
+    } else {
+        auto* label = find<EntryLabel>(&page, entry);
+        QVERIFY(label);
+        emit label->clicked();
+    }
     QCOMPARE(calls, QStringList{hook});
 }
 
