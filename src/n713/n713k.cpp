@@ -48,8 +48,18 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (!active_())
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            if (!active_())
+                return false;
+            break;
+        default:
             return false;
+        }
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(event);
@@ -195,10 +205,18 @@ N713K::N713K(Link& link, QWidget* parent)
 {
     build();
     connect(&rTimer, &VbTimer::Timer, this, &N713K::rtimer_tick);
+    connect(&Timer5, &VbTimer::Timer, this, &N713K::timer5_tick);
+    connect(command2_, &QPushButton::clicked, this, &N713K::command2_click);
     load();
 }
 
-N713K::~N713K() = default;
+N713K::~N713K()
+{
+    // the boxes outlive this part of the window by a moment: nothing of theirs may call back into it
+    text_send_->disconnect(this);
+    for (const QPointer<QObject>& f : entry_filters_)
+        delete f.data();
+}
 
 QLabel* N713K::add_label(QWidget* parent, const QString& name, const QString& text, int left, int top)
 {
@@ -257,11 +275,11 @@ void N713K::build()
 
     label11_ = add_label(this, QStringLiteral("Label11"), QStringLiteral("模块地址"), 2880, 4080);
     text2_ = line_box(this, QStringLiteral("Text2"), 3840, 4080, 1665, 285);
-    new HexEntry(text2_, false, [] { return true; });
+    entry_filters_ << new HexEntry(text2_, false, [] { return true; });
 
     big_caption(add_label(this, QStringLiteral("Label1(3)"), QStringLiteral("发送区"), 120, 4440));
     text_send_ = text_area(this, QStringLiteral("Text1(1)"), 120, 4800, 5415, 3015);
-    new HexEntry(text_send_, true, [this] { return send_mode() == n713::SendMode::sendhex; });
+    entry_filters_ << new HexEntry(text_send_, true, [this] { return send_mode() == n713::SendMode::sendhex; });
     connect(text_send_, &QPlainTextEdit::textChanged, this, &N713K::update_byte_count);
     label1_5_ = add_label(this, QStringLiteral("Label1(5)"), QStringLiteral("接收方电话号码"), 2400, 4440);
     text_receiver_ = line_box(this, QStringLiteral("Text1(4)"), 3840, 4440, 1665, 285);
@@ -633,4 +651,62 @@ void N713K::rtimer_tick()
         text_sender_->setText(m.sender);
     text_receive_->setPlainText(m.text + QStringLiteral("\r\n"));
     st.rx_hex_text.clear();
+}
+
+void N713K::command2_click()
+{
+    QPointer<N713K> self(this);
+    ModuleState& st = link_.st;
+    st.n713_refresh_active = -1;
+    st.n713_query_step = 0;
+    const struct {
+        const char* name;
+        const char* text;
+    } placeholders[] = {
+        {"Label10", "****"},        {"Label5", "**:**:**:**:"}, {"Label3", "* * * *"},     {"Label4", "* * * *"},
+        {"Label12", "**"},          {"Label13", "**"},          {"Label14", "**"},          {"Label15", "**"},
+        {"Label6", "***********"},  {"Label9", "**:**:"},       {"Label8", "***********"}, {"Label18", "***"},
+        {"Label19", "***"},         {"Label16", "********"},    {"Label17", ""},            {"Label20", "**"},
+    };
+    for (const auto& p : placeholders)
+        labels_.value(QString::fromLatin1(p.name))->setText(QString::fromUtf8(p.text));
+    // a password read before is forgotten, not just hidden
+    password_.clear();
+    show_password_->setChecked(false);
+    show_password_->setEnabled(false);
+    link_.MSComm1.setDTREnable(false);
+    command2_->setEnabled(false);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    link_.pause_ms(2000);
+    if (!self)
+        return;
+    Timer5.setInterval(100);
+    Timer5.setEnabled(true);
+}
+
+void N713K::timer5_tick()
+{
+    ModuleState& st = link_.st;
+    // the next tick 400 ms after this one
+    Timer5.setEnabled(false);
+    Timer5.setInterval(400);
+    Timer5.setEnabled(true);
+    // A click of one of the window's buttons has left the read-back (its replies would now be read as
+    // data): no further query, whatever step the last reply named.
+    const std::optional<QByteArray> query =
+        st.n713_refresh_active == -1 ? n713::n713_query_frame(st.n713_query_step) : std::nullopt;
+    if (query) {
+        write_frame(*query);
+        st.n713_query_step = 100;
+        return;
+    }
+    Timer5.setEnabled(false);
+    link_.MSComm1.setDTREnable(true);
+    command2_->setEnabled(true);
+    st.n713_refresh_active = 0;
+    st.n713_query_step = 100;
+    // a reply cut off by the end leaves no field state behind: data frames are read from their first byte
+    preamble::restart(link_);
 }

@@ -48,6 +48,8 @@ public:
     void show_password(const QString& hex);
 
     void command1_click(int index);
+    // "刷新": reads the module's parameters back, one query per tick of Timer5.
+    void command2_click();
 
     VbTimer rTimer;
     VbTimer Timer5;
@@ -70,6 +72,7 @@ private:
     bool refuse(const QString& text, const QString& title);
     void exit_window();
     void rtimer_tick();
+    void timer5_tick();
     void update_password_label();
 
     Link& link_;
@@ -87,6 +90,7 @@ private:
     QToolButton* show_password_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QHash<QString, QLabel*> labels_;
+    QList<QPointer<QObject>> entry_filters_;  // the hex entry rules of Text2 and the send area
     QString password_;  // the password read back, only ever shown on the user's request
     bool exiting_ = false;
 };

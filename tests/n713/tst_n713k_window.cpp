@@ -5,8 +5,11 @@
 #include "shell/link/hex_text.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include "shell/main_window.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -50,6 +53,8 @@ private slots:
     void log_append_keeps_caret();
     void bytes_after_close_dropped();
     void reset_button();
+    void random_bytes();
+    void child_of_main_window();
 };
 
 void TstN713kWindow::layout_by_mode_data()
@@ -525,6 +530,72 @@ void TstN713kWindow::reset_button()
     // the window goes on reading frames from their first byte
     c.module_sends(hex("D7FA"));
     QCOMPARE(c.panel(2), QString("模块状态：发送成功"));
+}
+
+void TstN713kWindow::random_bytes()
+{
+    // Any bytes in any mode, also with the read-back switched on and off between pieces: no crash, no box but
+    // the module's ready report, and the parser still reads a frame afterwards.
+    QRandomGenerator rng(713);
+    const QByteArray leads = hex("D7D8FAFC01FF213F1F2F3F4F5F6F7F8FFDF8F9C6C7ECA1F1");
+    for (int mode = 0; mode < 4; ++mode) {
+        CommBench c(mode / 2, mode % 2, SendModeMenu::Mode(mode % 3));
+        c.link().st.passive_request_kind = 1 + mode % 3;
+        for (int piece = 0; piece < 60; ++piece) {
+            QByteArray bytes;
+            const int n = 1 + int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                bytes.append(rng.bounded(3) == 0 ? leads[int(rng.bounded(leads.size()))] : char(rng.bounded(256)));
+            c.link().st.n713_refresh_active = rng.bounded(4) == 0 ? -1 : 0;
+            c.module_sends(bytes);
+            if (rng.bounded(3) == 0)
+                c.bench.clock.advance(rng.bounded(400));
+        }
+        for (const Prompt& p : c.bench.prompter.asked)
+            QCOMPARE(p.text, QString("模块初始化已经完成，您可以接收和发射数据了"));
+        c.link().st.n713_refresh_active = 0;
+        c.bench.clock.advance(1000);
+        click(c.window, "Command1(3)");
+        c.bench.prompter.clear();
+        c.module_sends(c.link().st.work_mode ? hex("D7FA") : hex("3F010203"));
+        if (mode == 3)
+            QCOMPARE(c.panel(2), QString("模块状态：发送成功"));
+        if (mode < 2)
+            QCOMPARE(c.panel(2), QString("模块状态：格式错误"));
+        if (mode == 2)
+            QCOMPARE(c.link().st.rx_hex_text, QString("D7:FA:"));
+    }
+}
+
+void TstN713kWindow::child_of_main_window()
+{
+    Bench b;
+    b.make_main();
+    b.open();
+    b.link->st.work_mode = 1;
+    b.link->st.transfer_format = 1;
+    n713::register_comm(*b.link);
+    b.link->hooks.call("N713K.show");
+    settle();
+    QPointer<N713K> w = qobject_cast<N713K*>(find_window("N713K"));
+    QVERIFY(w);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+    // no close box: only "退出" leaves the window
+    sub->close();
+    settle();
+    QVERIFY(w);
+    // showing it again while it is open loads the same window again
+    b.link->st.work_mode = 0;
+    b.link->hooks.call("N713K.show");
+    QCOMPARE(qobject_cast<N713K*>(find_window("N713K")), w.data());
+    QVERIFY(!find_widget(w, "Text2")->isHidden());
+    click(w, "Command1(4)");
+    settle();
+    QVERIFY(!w);
+    QVERIFY(!b.link->sms_Manner.visible());
 }
 
 QTEST_MAIN(TstN713kWindow)
