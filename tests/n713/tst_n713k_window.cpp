@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include "shell/main_window.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -583,6 +584,17 @@ void TstN713kWindow::child_of_main_window()
     QVERIFY(sub);
     QCOMPARE(sub->pos(), QPoint(0, 0));
     QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+    // the main window's menu: its send-mode items empty the send area, its test item feeds a message
+    auto* menu = b.main->findChild<QMenu*>("sms_Manner");
+    QVERIFY(menu && menu->menuAction()->isVisible());
+    find<QPlainTextEdit>(w, "Text1(1)")->setPlainText("你好");
+    b.main->findChild<QAction*>("englist")->trigger();
+    QCOMPARE(text_of(w, "Text1(1)"), QString());
+    QCOMPARE(b.link->StatusBar1.text(3), QString("发射区字节数：0"));
+    b.main->findChild<QAction*>("chinese")->trigger();
+    b.main->findChild<QAction*>("x")->trigger();
+    b.clock.advance(100);
+    QCOMPARE(text_of(w, "Text1(2)"), QString("你好\n"));
     // no close box: only "退出" leaves the window
     sub->close();
     settle();
@@ -596,6 +608,7 @@ void TstN713kWindow::child_of_main_window()
     settle();
     QVERIFY(!w);
     QVERIFY(!b.link->sms_Manner.visible());
+    QVERIFY(!menu->menuAction()->isVisible());
 }
 
 QTEST_MAIN(TstN713kWindow)
