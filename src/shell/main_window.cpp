@@ -24,6 +24,36 @@ namespace {
 // closing bytes.
 const QByteArray test_message = QByteArray::fromHex("D701013800138000000A4F60597D071211155352");
 
+// A child window that closes itself (its own exit button) takes its frame in the workspace with it; the
+// frame would otherwise stay behind, empty.
+class ChildFrameWatch : public QObject {
+public:
+    ChildFrameWatch(QMdiSubWindow* frame, QWidget* child) : QObject(frame), frame_(frame), child_(child)
+    {
+        child->installEventFilter(this);
+        connect(child, &QObject::destroyed, frame, [frame] { frame->deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == child_ && event->type() == QEvent::Close) {
+            // Whether the child accepted is known only after it has handled the event.
+            QTimer::singleShot(0, this, [this] {
+                if (frame_ && child_ && child_->isHidden()) {
+                    frame_->hide();
+                    frame_->deleteLater();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> frame_;
+    QPointer<QWidget> child_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(Link& link, QWidget* parent) : QMainWindow(parent), link_(link), mdi_(new QMdiArea(this))
@@ -62,6 +92,7 @@ MainWindow::MainWindow(Link& link, QWidget* parent) : QMainWindow(parent), link_
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(w->windowTitle());
         connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        new ChildFrameWatch(sub, w);
         connect(sub, &QObject::destroyed, this, [this] {
             QTimer::singleShot(0, this, &MainWindow::refresh_window_list);
         });

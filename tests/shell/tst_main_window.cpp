@@ -77,6 +77,8 @@ private slots:
     void about_box();
     void closing_main_runs_every_childs_close_handling();
     void a_child_that_refuses_keeps_the_program_running();
+    void a_child_that_closes_itself_takes_its_frame_data();
+    void a_child_that_closes_itself_takes_its_frame();
 };
 
 void MainWindowTest::start_up()
@@ -352,7 +354,14 @@ void MainWindowTest::closing_main_runs_every_childs_close_handling()
     int closes_a = 0, closes_b = 0;
     b.link->show_child(new ChildWindow(QStringLiteral("A"), closes_a, false));
     b.link->show_child(new ChildWindow(QStringLiteral("B"), closes_b, false));
-    QCOMPARE(w.windows->actions().size(), 3);
+    QCOMPARE(action_texts(w.windows->actions()),
+             (QStringList{QStringLiteral("&1 沃岚通信"), QStringLiteral("&2 A"), QStringLiteral("&3 B")}));
+    int closes_c = 0;
+    auto* c = new ChildWindow(QStringLiteral("C"), closes_c, false);
+    b.link->show_child(c);
+    c->close();
+    settle();
+    QCOMPARE(w.windows->actions().size(), 3);  // a closed child leaves the list
     QVERIFY(w.close());
     QCOMPARE(closes_a, 1);
     QCOMPARE(closes_b, 1);
@@ -373,6 +382,45 @@ void MainWindowTest::a_child_that_refuses_keeps_the_program_running()
     QMdiSubWindow* start = frame_of(w, QStringLiteral("Form3"));
     QVERIFY(start);
     QVERIFY(start->isVisible());
+}
+
+void MainWindowTest::a_child_that_closes_itself_takes_its_frame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("gone");
+    QTest::addRow("close") << QStringLiteral("close") << false << true;
+    QTest::addRow("close refused") << QStringLiteral("close") << true << false;
+    QTest::addRow("close, deleted on close") << QStringLiteral("delete on close") << false << true;
+    QTest::addRow("deleted") << QStringLiteral("deleteLater") << false << true;
+}
+
+void MainWindowTest::a_child_that_closes_itself_takes_its_frame()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, refuse);
+    QFETCH(bool, gone);
+    Bench b;
+    MainWindow& w = b.make_main();
+    b.advance(100);
+    int closes = 0;
+    auto* child = new ChildWindow(QStringLiteral("A"), closes, refuse);
+    b.link->show_child(child);
+    QCOMPARE(w.mdi()->subWindowList().size(), 2);
+    if (how == QLatin1String("deleteLater")) {
+        child->deleteLater();
+    } else {
+        child->setAttribute(Qt::WA_DeleteOnClose, how == QLatin1String("delete on close"));
+        child->close();
+    }
+    for (int i = 0; i < 3; ++i) {  // the child goes, then its frame
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(frame_of(w, QStringLiteral("A")) == nullptr && w.mdi()->subWindowList().size() == 1, gone);
+    QCOMPARE(closes, how == QLatin1String("deleteLater") ? 0 : 1);  // its close handling ran once
+    QCOMPARE(w.windows->actions().size(), gone ? 1 : 2);
+    QVERIFY(frame_of(w, QStringLiteral("Form3")));
 }
 
 QTEST_MAIN(MainWindowTest)
