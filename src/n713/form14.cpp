@@ -62,6 +62,8 @@ Form14::Form14(Link& link, QWidget* owner)
         auto* o = new QRadioButton(QString::fromUtf8(options[i].caption), Frame1);
         o->setObjectName(QStringLiteral("Option%1").arg(i));
         o->setGeometry(twips_rect(options[i].left, options[i].top, options[i].width, 255));
+        // the caption is never clipped, whatever the font makes of the designed width
+        o->resize(qMax(o->width(), o->sizeHint().width()), o->height());
         if (options[i].colour)
             o->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(options[i].colour)));
         Option[i] = o;
