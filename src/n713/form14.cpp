@@ -3,6 +3,7 @@
 #include "n713/connect_frames.h"
 #include "n713/form19.h"
 #include "n713/n713_link_timers.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -13,26 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(r);
-    return l;
-}
-
-QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(false);  // only the listed entries: a typed name never becomes a port
-    c->setGeometry(r);
-    return c;
-}
-}  // namespace
 
 Form14::Form14(Link& link, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), link_(link), n713_(n713_link(link))
@@ -59,9 +40,8 @@ Form14::Form14(Link& link, QWidget* owner)
                                      {"N713通信测试", 600, 720, 1455, nullptr}};
     Option[0] = nullptr;
     for (int i = 1; i <= 5; ++i) {
-        auto* o = new QRadioButton(QString::fromUtf8(options[i].caption), Frame1);
-        o->setObjectName(QStringLiteral("Option%1").arg(i));
-        o->setGeometry(twips_rect(options[i].left, options[i].top, options[i].width, 255));
+        auto* o = make_option(Frame1, QStringLiteral("Option%1").arg(i), QString::fromUtf8(options[i].caption),
+                              twips_rect(options[i].left, options[i].top, options[i].width, 255));
         // the caption is never clipped, whatever the font makes of the designed width
         o->resize(qMax(o->width(), o->sizeHint().width()), o->height());
         if (options[i].colour)
@@ -73,6 +53,7 @@ Form14::Form14(Link& link, QWidget* owner)
         Option[i]->setVisible(false);
 
     Label2 = make_label(Frame1, QStringLiteral("Label2"), QStringLiteral("串口号"), twips_rect(480, 1245, 615, 255));
+    // Drop-down lists only: a typed name never becomes a port.
     Combo1 = make_combo(Frame1, QStringLiteral("Combo1"), twips_rect(1080, 1200, 1215, 300));
     Label1 = make_label(Frame1, QStringLiteral("Label1"), QStringLiteral("波特率"), twips_rect(480, 1605, 615, 255));
     Combo2 = make_combo(Frame1, QStringLiteral("Combo2"), twips_rect(1080, 1560, 1215, 300));
@@ -88,10 +69,9 @@ Form14::Form14(Link& link, QWidget* owner)
     const char* captions[3] = {"连接", "取消", "进入"};
     const int lefts[3] = {240, 1920, 1080};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), Frame1);
-        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        auto* b = make_button(Frame1, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(captions[i]),
+                              twips_rect(lefts[i], 2640, 855, 375));
         b->setAutoDefault(false);
-        b->setGeometry(twips_rect(lefts[i], 2640, 855, 375));
         Command1[i] = b;
     }
     PBar = new QProgressBar(Frame1);

@@ -3,6 +3,7 @@
 #include "n713/n713_settings_commands.h"
 #include "n713/n713_settings_defaults.h"
 #include "n713/phone_table.h"
+#include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -89,53 +89,16 @@ private:
 
 QLineEdit* make_box(QWidget* parent, const QString& name, const QString& text, int max_length, QRect place)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setText(text);
+    QLineEdit* box = make_line_edit(parent, name, text, place);
     if (max_length > 0)
         box->setMaxLength(max_length);
-    box->setGeometry(place);
     return box;
-}
-
-QLabel* make_label(QWidget* parent, const QString& name, const QString& caption, QRect place)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(place);
-    return l;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, QRect place)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    return b;
-}
-
-QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption, QRect place)
-{
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(name);
-    o->setGeometry(place);
-    return o;
-}
-
-QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption, QRect place)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setGeometry(place);
-    return f;
 }
 
 QComboBox* make_combo(QWidget* parent, const QString& name, bool editable, const QStringList& items,
                       const QString& text, QRect place)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
+    QComboBox* c = make_combo(parent, name, place);
     c->setEditable(editable);
     c->addItems(items);
     if (editable) {
@@ -143,19 +106,7 @@ QComboBox* make_combo(QWidget* parent, const QString& name, bool editable, const
         c->setCurrentIndex(i);
         c->setEditText(text);
     }
-    c->setGeometry(place);
     return c;
-}
-
-// A value label of the parameter display: bordered, dark red, plain text.
-QLabel* make_value(QWidget* parent, const QString& name, const QString& initial, QRect place)
-{
-    QLabel* l = make_label(parent, name, initial, place);
-    l->setFrameShape(QFrame::Box);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    l->setPalette(p);
-    return l;
 }
 
 }  // namespace
@@ -315,8 +266,8 @@ void Form17::build()
     for (const Row& r : rows) {
         make_label(f21, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), twips_rect(120, top + 30, 1575, 255));
         const int width = r.value == &Label5 ? 2175 : 2985;
-        *r.value = make_value(f21, QString::fromUtf8(r.value_name), QString::fromUtf8(r.initial),
-                              twips_rect(1800, top, width, 285));
+        *r.value = make_value_label(f21, QString::fromUtf8(r.value_name), QString::fromUtf8(r.initial),
+                                    twips_rect(1800, top, width, 285));
         top += 320;
     }
     reveal_password = new QToolButton(f21);
@@ -329,7 +280,7 @@ void Form17::build()
         reveal_password->setText(on ? QStringLiteral("隐藏") : QStringLiteral("显示"));
         refresh_password_label();
     });
-    Label13 = make_value(f21, QStringLiteral("Label13"), QString(), twips_rect(120, top + 40, 4665, 285));
+    Label13 = make_value_label(f21, QStringLiteral("Label13"), QString(), twips_rect(120, top + 40, 4665, 285));
     Command8 = make_button(f21, QStringLiteral("Command8"), QStringLiteral("刷新"), twips_rect(600, 4860, 1455, 495));
     Command10 = make_button(f21, QStringLiteral("Command10"), QStringLiteral("退出"), twips_rect(2880, 4860, 1455, 495));
     const struct {
@@ -344,7 +295,7 @@ void Form17::build()
     };
     for (const auto& r : hidden_rows) {
         make_label(f21, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), QRect())->setVisible(false);
-        *r.value = make_value(f21, QString::fromUtf8(r.value_name), QStringLiteral("**"), QRect());
+        *r.value = make_value_label(f21, QString::fromUtf8(r.value_name), QStringLiteral("**"), QRect());
         (*r.value)->setVisible(false);
     }
 
@@ -473,10 +424,7 @@ void Form17::exit_window()
     if (link_.MSComm1.PortOpen())
         link_.MSComm1.setPortOpen(false);
     // Unloading: the hosting sub-window goes with the window (rx_parser keeps its value).
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close_with_frame(this);
 }
 
 void Form17::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "n713/n713_settings_commands.h"
 #include "n713/preamble_frame.h"
+#include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -170,20 +170,14 @@ void big_caption(QLabel* l)
 
 QPlainTextEdit* text_area(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* t = new QPlainTextEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(twips_rect(left, top, width, height));
+    QPlainTextEdit* t = make_text_area(parent, name, twips_rect(left, top, width, height));
     t->setFont(song(10.5));
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     return t;
 }
 
 QLineEdit* line_box(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(twips_rect(left, top, width, height));
+    QLineEdit* e = make_line_edit(parent, name, QString(), twips_rect(left, top, width, height));
     e->setAlignment(Qt::AlignCenter);
     return e;
 }
@@ -220,9 +214,7 @@ N713K::~N713K()
 
 QLabel* N713K::add_label(QWidget* parent, const QString& name, const QString& text, int left, int top)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = make_label(parent, name, text, QRect());
     l->move(twips_point(left, top));
     l->adjustSize();
     return l;
@@ -230,14 +222,7 @@ QLabel* N713K::add_label(QWidget* parent, const QString& name, const QString& te
 
 QLabel* N713K::add_value(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFrameShape(QFrame::Box);
-    l->setGeometry(left, top, width, 18);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    l->setPalette(p);
+    QLabel* l = make_value_label(parent, name, text, QRect(left, top, width, 18));
     labels_.insert(name, l);
     return l;
 }
@@ -289,19 +274,14 @@ void N713K::build()
                                  QStringLiteral("复位"), QStringLiteral("退出")};
     const int lefts[5] = {6000, 7150, 8300, 9430, 10560};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(captions[i], this);
-        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        b->setGeometry(twips_rect(lefts[i], 4080, i == 4 ? 1215 : 1095, 375));
+        auto* b = make_button(this, QStringLiteral("Command1(%1)").arg(i), captions[i],
+                              twips_rect(lefts[i], 4080, i == 4 ? 1215 : 1095, 375));
         connect(b, &QPushButton::clicked, this, [this, i] { command1_click(i); });
         command1_[i] = b;
     }
 
-    frame2_ = new QGroupBox(QStringLiteral("系统设置"), this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(twips_rect(5880, 4560, 5895, 3255));
-    command2_ = new QPushButton(QStringLiteral("刷新"), frame2_);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setGeometry(twips_rect(4200, 2280, 1215, 375));
+    frame2_ = make_frame(this, QStringLiteral("Frame2"), QStringLiteral("系统设置"), twips_rect(5880, 4560, 5895, 3255));
+    command2_ = make_button(frame2_, QStringLiteral("Command2"), QStringLiteral("刷新"), twips_rect(4200, 2280, 1215, 375));
 
     // Parameter rows: caption and value label. Left column, then right column, then the wide rows.
     struct Row {
@@ -326,9 +306,7 @@ void N713K::build()
     };
     int y = 20;
     for (const Row& r : left) {
-        auto* c = new QLabel(QString::fromUtf8(r.caption), frame2_);
-        c->setObjectName(QString::fromUtf8(r.caption_name));
-        c->setGeometry(6, y, 78, 18);
+        make_label(frame2_, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), QRect(6, y, 78, 18));
         add_value(frame2_, QString::fromUtf8(r.value_name), QString::fromUtf8(r.stars), 84, y, 96);
         y += 21;
     }
@@ -345,9 +323,7 @@ void N713K::build()
     });
     y = 20;
     for (const Row& r : right) {
-        auto* c = new QLabel(QString::fromUtf8(r.caption), frame2_);
-        c->setObjectName(QString::fromUtf8(r.caption_name));
-        c->setGeometry(222, y, 66, 18);
+        make_label(frame2_, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), QRect(222, y, 66, 18));
         add_value(frame2_, QString::fromUtf8(r.value_name), QString::fromUtf8(r.stars), 288, y, 100);
         y += 21;
     }
@@ -358,15 +334,11 @@ void N713K::build()
         {"Label2(17)", "查询余额号码：", "Label23", "**"},
     };
     for (const Row& r : balance) {
-        auto* c = new QLabel(QString::fromUtf8(r.caption), frame2_);
-        c->setObjectName(QString::fromUtf8(r.caption_name));
-        c->setGeometry(222, y, 90, 18);
+        make_label(frame2_, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), QRect(222, y, 90, 18));
         add_value(frame2_, QString::fromUtf8(r.value_name), QString::fromUtf8(r.stars), 312, y, 76);
         y += 21;
     }
-    auto* c16 = new QLabel(QStringLiteral("查询余额内容："), frame2_);
-    c16->setObjectName(QStringLiteral("Label2(16)"));
-    c16->setGeometry(6, 190, 90, 18);
+    make_label(frame2_, QStringLiteral("Label2(16)"), QStringLiteral("查询余额内容："), QRect(6, 190, 90, 18));
     add_value(frame2_, QStringLiteral("Label21"), QStringLiteral("**"), 96, 190, 292);
 
     // Kept for the read-back but not shown: port rate, address fields, wake mode.
@@ -618,10 +590,7 @@ void N713K::exit_window()
     if (link_.MSComm1.PortOpen())
         link_.MSComm1.setPortOpen(false);
     exiting_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close_with_frame(this);
 }
 
 void N713K::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // toggle and the lock of the buttons.
 #include "n846k/form15.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QColor grey_field(224, 224, 224);
-const QColor value_text(128, 0, 0);
 
 QString indexed(const char* name, int i)
 {
@@ -29,36 +29,25 @@ QString indexed(const char* name, int i)
 
 QLabel* label_at(QWidget* parent, const QString& text, int x, int y, int w, int h)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(twips_rect(x, y, w, h));
-    return l;
+    return make_label(parent, QString(), text, twips_rect(x, y, w, h));
 }
 
 QLineEdit* box_at(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 285)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setGeometry(twips_rect(x, y, w, h));
-    return e;
+    return make_line_edit(parent, name, text, twips_rect(x, y, w, h));
 }
 
 QPushButton* button_at(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 855,
                        int h = 375)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(twips_rect(x, y, w, h));
+    QPushButton* b = make_button(parent, name, text, twips_rect(x, y, w, h));
     b->setAutoDefault(false);
     return b;
 }
 
 QGroupBox* frame_at(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h)
 {
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setGeometry(twips_rect(x, y, w, h));
-    return f;
+    return make_frame(parent, name, caption, twips_rect(x, y, w, h));
 }
 
 // A list box whose text the window sets freely ("无", or a rate the list does not hold) and the user
@@ -66,13 +55,11 @@ QGroupBox* frame_at(QWidget* parent, const QString& name, const QString& caption
 QComboBox* combo_at(QWidget* parent, const QString& name, const QStringList& items, const QString& text, int x,
                     int y, int w)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
+    QComboBox* c = make_combo(parent, name, twips_rect(x, y, w, 300));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->lineEdit()->setReadOnly(true);
     c->addItems(items);
-    c->setGeometry(twips_rect(x, y, w, 300));
     c->setCurrentIndex(-1);
     c->setEditText(text);
     return c;
@@ -250,9 +237,7 @@ void Form15::build()
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(twips_rect(120, 1000, 1815, 615));
     auto option = [this](int i, QWidget* parent, const QString& text, int y, bool chosen) {
-        auto* o = new QRadioButton(text, parent);
-        o->setObjectName(QStringLiteral("Option%1").arg(i));
-        o->setGeometry(twips_rect(60, y, 1700, 270));
+        QRadioButton* o = make_option(parent, QStringLiteral("Option%1").arg(i), text, twips_rect(60, y, 1700, 270));
         o->setChecked(chosen);
         Option[i] = o;
     };
@@ -269,13 +254,8 @@ void Form15::build()
     // --- Frame5: values read from the module ---
     QGroupBox* f5 = Frame[5] = frame_at(this, QStringLiteral("Frame5"), QStringLiteral("系统参数显示"), 120, 4320,
                                        6135, 3255);
-    auto value_label = [](QLabel* l) {
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-        l->setLineWidth(1);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, value_text);
-        l->setPalette(p);
-        return l;
+    auto value_at = [f5](const QString& text, int x, int y, int w) {
+        return make_value_label(f5, QString(), text, twips_rect(x, y, w, 255));
     };
     struct Row {
         int caption;
@@ -306,7 +286,7 @@ void Form15::build()
             int w = value_w;
             if (row.own == &Label8)
                 w = 2415;
-            QLabel* v = value_label(label_at(f5, QString::fromUtf8(row.initial), value_x, y, w, 255));
+            QLabel* v = value_at(QString::fromUtf8(row.initial), value_x, y, w);
             if (row.value >= 0)
                 name_label1(row.value, v);
             else {
@@ -318,9 +298,9 @@ void Form15::build()
     place_rows(left, int(std::size(left)), 120, 1320, 2055);
     place_rows(right, int(std::size(right)), 3600, 4800, 1095);
     // The second word of the identity reply, shown on demand beside the first.
-    name_label1(27, value_label(label_at(f5, QStringLiteral("**:**:"), 2400, 270, 975, 255)))->hide();
+    name_label1(27, value_at(QStringLiteral("**:**:"), 2400, 270, 975))->hide();
     // Beyond the panel's edge: the baud reply and F7 write here.
-    name_label1(2, value_label(label_at(f5, QStringLiteral("******"), 6300, 2760, 1095, 255)));
+    name_label1(2, value_at(QStringLiteral("******"), 6300, 2760, 1095));
     Label1[0]->installEventFilter(this);
     Command1[4] = button_at(f5, indexed("Command1", 4), QStringLiteral("参数刷新"), 4560, 2760, 1335);
 

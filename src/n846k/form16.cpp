@@ -3,6 +3,7 @@
 #include "n846/data_frames.h"
 #include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_comm_readback.h"
+#include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
@@ -32,41 +33,16 @@ const QString log_sent = QStringLiteral("发射  ");
 // Values not read from the module yet.
 const QString stars_address = QStringLiteral("**:**:");
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(r);
-    return l;
-}
-
-// Value labels of the parameter panel: module values in dark red on a single-line border.
-QLabel* make_value(QWidget* parent, const QString& name, const QRect& r)
-{
-    QLabel* l = make_label(parent, name, QString(), r);
-    l->setFrameShape(QFrame::Box);
-    l->setStyleSheet(QStringLiteral("QLabel { color: rgb(128, 0, 0); }"));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
 QPlainTextEdit* make_area(QWidget* parent, const QString& name, const QRect& r, bool typing)
 {
-    auto* a = new QPlainTextEdit(parent);
-    a->setObjectName(name);
-    a->setGeometry(r);
-    a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    a->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPlainTextEdit* a = make_text_area(parent, name, r);
     a->setReadOnly(!typing);
     return a;
 }
 
 QLineEdit* make_box(QWidget* parent, const QString& name, const QRect& r, bool typing)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setGeometry(r);
+    QLineEdit* b = make_line_edit(parent, name, QString(), r);
     b->setMaxLength(6);
     b->setReadOnly(!typing);
     return b;
@@ -115,10 +91,8 @@ void Form16::build()
         int left;
     } row[] = {{0, "发送数据", 120}, {1, "读取数据", 1560}, {3, "判断内存", 3000}, {2, "退出", 5985}};
     for (const auto& b : row) {
-        auto* btn = new QPushButton(QString::fromUtf8(b.caption), this);
-        btn->setObjectName(QStringLiteral("Command1(%1)").arg(b.index));
-        btn->setGeometry(twips_rect(b.left, 3300, 1215, 405));
-        command1_[static_cast<size_t>(b.index)] = btn;
+        command1_[static_cast<size_t>(b.index)] = make_button(
+            this, QStringLiteral("Command1(%1)").arg(b.index), QString::fromUtf8(b.caption), twips_rect(b.left, 3300, 1215, 405));
     }
 
     label2_[0] = make_label(this, QStringLiteral("Label2(0)"), QStringLiteral("接收区"), twips_rect(120, 3840, 1500, 255));
@@ -141,9 +115,7 @@ void Form16::build()
     connect(areas_[2], &QPlainTextEdit::textChanged, this, &Form16::send_area_changed);
 
     // parameter panel
-    frame1_ = new QGroupBox(QStringLiteral("系统参数显示"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setGeometry(twips_rect(7380, 600, 4200, 6790));
+    frame1_ = make_frame(this, QStringLiteral("Frame1"), QStringLiteral("系统参数显示"), twips_rect(7380, 600, 4200, 6790));
 
     const int cap_left = 120, cap_width = 1440, val_left = 1620, val_width = 2400;
     const int top0 = 330, pitch = 360, height = 285;
@@ -164,7 +136,7 @@ void Form16::build()
         make_label(frame1_, QStringLiteral("Label7(%1)").arg(r), QString::fromUtf8(row.caption),
                    twips_rect(cap_left, top0 + r * pitch, cap_width, height));
         const QString name = QString::fromUtf8(row.name);
-        QLabel* v = make_value(frame1_, name, value_rect(r, name == QLatin1String("Label1(0)") ? identity_wide : val_width));
+        QLabel* v = make_value_label(frame1_, name, QString(), value_rect(r, name == QLatin1String("Label1(0)") ? identity_wide : val_width));
         if (name.startsWith(QLatin1String("Label1(")))
             label1_[static_cast<size_t>(name.mid(7, name.size() - 8).toInt())] = v;
         else if (name == QLatin1String("Label3"))
@@ -178,19 +150,17 @@ void Form16::build()
         ++r;
     }
     // the second word of the identity answer, shown beside the identity address on a double-click
-    label1_[27] = make_value(frame1_, QStringLiteral("Label1(27)"),
-                             twips_rect(val_left + identity_narrow + 60, top0, identity_narrow, height));
+    label1_[27] = make_value_label(frame1_, QStringLiteral("Label1(27)"), QString(),
+                                   twips_rect(val_left + identity_narrow + 60, top0, identity_narrow, height));
     label1_[27]->setText(stars_address);
     label1_[27]->hide();
     // the module's baud rate, read back but not shown
-    label1_[2] = make_value(frame1_, QStringLiteral("Label1(2)"), value_rect(r, val_width));
+    label1_[2] = make_value_label(frame1_, QStringLiteral("Label1(2)"), QString(), value_rect(r, val_width));
     label1_[2]->hide();
     label1_[0]->installEventFilter(this);
 
-    auto* refresh = new QPushButton(QStringLiteral("参数刷新"), frame1_);
-    refresh->setObjectName(QStringLiteral("Command1(4)"));
-    refresh->setGeometry(twips_rect(1320, top0 + r * pitch + 180, 1455, 420));
-    command1_[4] = refresh;
+    command1_[4] = make_button(frame1_, QStringLiteral("Command1(4)"), QStringLiteral("参数刷新"),
+                               twips_rect(1320, top0 + r * pitch + 180, 1455, 420));
 
     for (int i = 0; i < 5; ++i)
         connect(command1_[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -427,10 +397,7 @@ void Form16::leave()
 {
     if (link_.MSComm1.PortOpen())
         link_.MSComm1.setPortOpen(false);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close_with_frame(this);
 }
 
 void Form16::closeEvent(QCloseEvent* event)

@@ -1,0 +1,89 @@
+#include "shell/link/controls.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(place);
+    return l;
+}
+
+QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    QLabel* l = make_label(parent, name, text, place);
+    l->setFrameShape(QFrame::Box);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    l->setPalette(p);
+    return l;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    return b;
+}
+
+QLineEdit* make_line_edit(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setGeometry(place);
+    return e;
+}
+
+QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& place)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(place);
+    return c;
+}
+
+QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(name);
+    f->setGeometry(place);
+    return f;
+}
+
+QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setGeometry(place);
+    return o;
+}
+
+QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect& place)
+{
+    auto* a = new QPlainTextEdit(parent);
+    a->setObjectName(name);
+    a->setGeometry(place);
+    a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    a->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return a;
+}
+
+void close_with_frame(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Builders for the controls the windows lay out by hand: object name, caption and place in one call.
+// Places are pixel rectangles (callers convert their twips with twips_rect).
+
+#include <QRect>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// A caption; plain text, so module bytes shown in it are never read as markup.
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
+// A value read from the module: dark red text inside a single-line border.
+QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+QLineEdit* make_line_edit(QWidget* parent, const QString& name, const QString& text, const QRect& place);
+// A drop-down list (not editable until the caller says so).
+QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& place);
+QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
+// A multi-line text area with its vertical scroll bar always shown, wrapping at the area's width.
+QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect& place);
+
+// Closes a window shown as a workspace child together with its frame (or just the window when it has none).
+void close_with_frame(QWidget* window);
