@@ -2,6 +2,7 @@
 
 #include "n713/form14.h"
 #include "n713/n713_link_timers.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -16,12 +17,9 @@ Form19::Form19(Link& link, QWidget* owner)
     setObjectName(QStringLiteral("Form19"));
     setFixedSize(twips_size(6165, 1095));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
+    Label1 = make_label(this, QStringLiteral("Label1"), QString(), twips_rect(120, 120, 5925, 375));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
-    Label1->setGeometry(twips_rect(120, 120, 5925, 375));
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -3,13 +3,13 @@
 #include "n846k/form15.h"
 
 #include "n846k/n846k_commands.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/wait_dialogs.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -115,10 +115,7 @@ void Form15::exit_clicked()
     }
     if (link_.MSComm1.PortOpen())
         link_.MSComm1.setPortOpen(false);
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    close_with_frame(this);
 }
 
 void Form15::end_write_sequence(VbTimer& timer)

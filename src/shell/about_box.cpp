@@ -1,5 +1,6 @@
 #include "shell/about_box.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/twips.h"
 
 #include <QApplication>
@@ -22,16 +23,12 @@ FrmAbout::FrmAbout(QWidget* parent)
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
     picIcon->setPixmap(icon.pixmap(picIcon->size()));
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(twips_rect(1050, 240, 3885, 480));
+    lblTitle = make_label(this, QStringLiteral("lblTitle"), QString(), twips_rect(1050, 240, 3885, 480));
     QFont title_font = lblTitle->font();
     title_font.setBold(true);
     lblTitle->setFont(title_font);
 
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(twips_rect(1050, 780, 3885, 225));
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), QString(), twips_rect(1050, 780, 3885, 225));
 
     // An etched separator: a grey line with a white one under it.
     auto* grey = new QFrame(this);
@@ -43,9 +40,7 @@ FrmAbout::FrmAbout(QWidget* parent)
     white->setGeometry(QRect(twips(105), twips(1320) + 1, twips(5654) - twips(105), 2));
     white->setStyleSheet(QStringLiteral("background: #ffffff"));
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips_rect(4125, 1560, 1500, 345));
+    cmdOK = make_button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"), twips_rect(4125, 1560, 1500, 345));
     cmdOK->setDefault(true);  // Enter; Esc closes the box as well
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 

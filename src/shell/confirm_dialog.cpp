@@ -1,5 +1,6 @@
 #include "shell/confirm_dialog.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -27,33 +28,23 @@ ConfirmDialog::ConfirmDialog(Link& link, QWidget* parent)
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(10.5);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
+    Label1 = make_label(this, QStringLiteral("Label1"), QString(), twips_rect(240, 240, 4380, 1215));
     Label1->setFont(song);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
     Label1->setPalette(red);
-    Label1->setGeometry(twips_rect(240, 240, 4380, 1215));
 
-    Label2 = new QLabel(countdown_text(45), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setTextFormat(Qt::PlainText);
+    Label2 = make_label(this, QStringLiteral("Label2"), countdown_text(45), twips_rect(240, 1560, 4380, 615));
     Label2->setFont(song);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(twips_rect(240, 1560, 4380, 615));
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(twips_rect(720, 2400, 1215, 375));
+    OKButton = make_button(this, QStringLiteral("OKButton"), QStringLiteral("确定"), twips_rect(720, 2400, 1215, 375));
     OKButton->setDefault(true);
 
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(twips_rect(2925, 2400, 1215, 375));
+    CancelButton = make_button(this, QStringLiteral("CancelButton"), QStringLiteral("取消"), twips_rect(2925, 2400, 1215, 375));
 
     connect(OKButton, &QPushButton::clicked, this, [this] { answer(-1); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { answer(0); });

@@ -1,5 +1,6 @@
 #include "shell/converter_window.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/twips.h"
 
@@ -52,40 +53,28 @@ Form18::Form18(QWidget* parent)
     box_font.setPointSizeF(14.25);
     box_font.setBold(true);
 
-    Label1 = new QLabel(QStringLiteral("请输入文本"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = make_label(this, QStringLiteral("Label1"), QStringLiteral("请输入文本"), QRect());
     Label1->move(twips_point(270, 360));
     Label1->adjustSize();
 
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips_rect(240, 720, 3225, 3885));
+    Text1 = make_text_area(this, QStringLiteral("Text1"), twips_rect(240, 720, 3225, 3885));
     Text1->setFont(box_font);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Label2 = new QLabel(QStringLiteral("UniCode编码"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = make_label(this, QStringLiteral("Label2"), QStringLiteral("UniCode编码"), QRect());
     Label2->move(twips_point(3720, 360));
     Label2->adjustSize();
 
-    Text2 = new QPlainTextEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twips_rect(3600, 720, 3345, 3885));
+    Text2 = make_text_area(this, QStringLiteral("Text2"), twips_rect(3600, 720, 3345, 3885));
     Text2->setFont(box_font);
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     QFont button_font(QStringLiteral("宋体"));
     button_font.setPointSize(12);
-    Command1 = new QPushButton(QStringLiteral("转换"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips_rect(240, 4920, 2895, 495));
+    Command1 = make_button(this, QStringLiteral("Command1"), QStringLiteral("转换"), twips_rect(240, 4920, 2895, 495));
     Command1->setFont(button_font);
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form18::Command1_Click);
 
-    Command2 = new QPushButton(QStringLiteral("退出"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips_rect(3720, 4920, 2895, 495));
+    Command2 = make_button(this, QStringLiteral("Command2"), QStringLiteral("退出"), twips_rect(3720, 4920, 2895, 495));
     Command2->setAutoDefault(false);
     connect(Command2, &QPushButton::clicked, this, [this] {
         if (!converting_)

@@ -1,5 +1,6 @@
 #include "shell/form10.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -14,10 +15,7 @@ Form10::Form10(Link& link, QWidget* parent)
     setWindowTitle(QStringLiteral("正在与数据中心联系......请稍候"));
     setFixedSize(twips_size(3465, 465));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setGeometry(twips_rect(120, 120, 3225, 255));
+    Label1 = make_label(this, QStringLiteral("Label1"), QString(), twips_rect(120, 120, 3225, 255));
 
     Timer1 = new VbTimer(link_.clock, QStringLiteral("Timer1"), 500, false, this);
     connect(Timer1, &VbTimer::Timer, this, &Form10::Timer1_Timer);

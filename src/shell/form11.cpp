@@ -1,5 +1,6 @@
 #include "shell/form11.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -19,26 +20,18 @@ Form11::Form11(Link& link, QWidget* parent)
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(10.5);
 
-    Label1 = new QLabel(QStringLiteral("      您已经重新启动了模块，初始化需要一点时间。请耐心等待"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = make_label(this, QStringLiteral("Label1"), QStringLiteral("      您已经重新启动了模块，初始化需要一点时间。请耐心等待"),
+                        twips_rect(120, 120, 3960, 615));
     Label1->setFont(song);
     Label1->setWordWrap(true);
-    Label1->setGeometry(twips_rect(120, 120, 3960, 615));
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setTextFormat(Qt::PlainText);
+    Label2 = make_label(this, QStringLiteral("Label2"), QString(), twips_rect(120, 840, 3960, 300));
     Label2->setFont(song);
-    Label2->setGeometry(twips_rect(120, 840, 3960, 300));
 
-    Command2 = new QPushButton(QStringLiteral("退出"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips_rect(1560, 1320, 1095, 495));
+    Command2 = make_button(this, QStringLiteral("Command2"), QStringLiteral("退出"), twips_rect(1560, 1320, 1095, 495));
     Command2->setAutoDefault(false);
 
-    Command1 = new QPushButton(QStringLiteral("Command1"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips_rect(960, 2640, 1095, 495));
+    Command1 = make_button(this, QStringLiteral("Command1"), QStringLiteral("Command1"), twips_rect(960, 2640, 1095, 495));
     Command1->setAutoDefault(false);
 
     Timer1 = new VbTimer(link_.clock, QStringLiteral("Timer1"), 500, false, this);

@@ -1,5 +1,6 @@
 #include "shell/start_page.h"
 
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -134,10 +135,8 @@ Form3::Form3(Link& link, QWidget* parent)
                                 QStringLiteral("网址：请见产品说明书")};
     const int tops[3] = {6720, 7080, 7440};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new QLabel(contact[i], this);
-        l->setObjectName(QStringLiteral("Label3(%1)").arg(i));
-        l->setFont(song(12, false));
-        l->setGeometry(twips_rect(6600, tops[i], 4455, 330));
+        make_label(this, QStringLiteral("Label3(%1)").arg(i), contact[i], twips_rect(6600, tops[i], 4455, 330))
+            ->setFont(song(12, false));
     }
 
     // Each entry opens its window modally; the start page does nothing else.
