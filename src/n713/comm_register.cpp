@@ -1,9 +1,9 @@
 #include "n713/n713_comm_parser.h"
 #include "n713/n713k.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <memory>
@@ -26,12 +26,7 @@ void register_comm(Link& link)
         auto* w = new N713K(link);
         *window = w;
         link.show_child(w);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-            // no system menu, no minimise, maximise or close box: "退出" is the way out
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            sub->setGeometry(twips_rect(0, 0, 12015, 8370));
-            sub->show();
-        }
+        fix_child_frame(w, twips_rect(0, 0, 12015, 8370));
     });
     link.hooks.set(QStringLiteral("N713K.clear_send"), [window](int) {
         if (*window)

@@ -1,10 +1,10 @@
 // The settings window's parser and its opening hook.
 #include "n713/form17.h"
 #include "n713/n713_settings_parser.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <memory>
@@ -19,12 +19,7 @@ void register_settings(Link& link)
         auto* form = new Form17(link);
         *window = form;
         link.show_child(form);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-            // Fixed border, no system menu and no close box: "退出" is the way out.
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            sub->setGeometry(QRect(QPoint(0, 0), twips_size(11745, 8580)));
-            sub->show();
-        }
+        fix_child_frame(form, QRect(QPoint(0, 0), twips_size(11745, 8580)));
     });
 }
 }  // namespace n713

@@ -192,15 +192,10 @@ void Form16::load()
 void Form16::place()
 {
     const QRect r = twips_rect(0, 0, form_width, form_height);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        // fixed border, no control box, no minimise or maximise buttons
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->setGeometry(r);
-        sub->setFixedSize(r.size());
-        sub->show();
-    } else {
+    if (QMdiSubWindow* frame = fix_child_frame(this, r))
+        frame->setFixedSize(r.size());
+    else
         setGeometry(r);
-    }
 }
 
 QPlainTextEdit* Form16::area(int index) const

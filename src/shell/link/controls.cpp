@@ -80,6 +80,17 @@ QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect
     return a;
 }
 
+QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame)
+        return nullptr;
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    frame->setGeometry(place);
+    frame->show();
+    return frame;
+}
+
 void close_with_frame(QWidget* window)
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))

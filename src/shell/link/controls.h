@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMdiSubWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,5 +29,9 @@ QRadioButton* make_option(QWidget* parent, const QString& name, const QString& c
 // A multi-line text area with its vertical scroll bar always shown, wrapping at the area's width.
 QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect& place);
 
+// Puts the workspace frame of a window shown as a child at `place`, with a fixed border and no system menu,
+// minimise, maximise or close box (the window's own exit button is the way out). Returns the frame, or
+// nullptr (touching nothing) when the window has none.
+QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place);
 // Closes a window shown as a workspace child together with its frame (or just the window when it has none).
 void close_with_frame(QWidget* window);
