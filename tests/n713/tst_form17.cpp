@@ -19,37 +19,8 @@ using sim_n713_settings::P;
 
 namespace {
 
-// A bench with the settings window open on COM1; the window goes before the bench.
-struct Open {
-    Open() { form = sim_n713_settings::open_form17(b); }
-    ~Open() { delete form.data(); }
-    Bench b;
-    QPointer<Form17> form;
-    Link& link() { return *b.link; }
-    SimModule& module() { return *b.module; }
-    // The module speaks; with split set, one byte per write, each read before the next.
-    void reply(const QByteArray& bytes, bool split = true)
-    {
-        module().split = split;
-        module().send(bytes);
-        settle();
-    }
-    QStringList buttons_enabled() const
-    {
-        QStringList on;
-        for (int i = 1; i <= 15; ++i)
-            if (find<QPushButton>(form, QStringLiteral("Command%1").arg(i))->isEnabled())
-                on << QStringLiteral("Command%1").arg(i);
-        return on;
-    }
-};
-
-const QStringList all_buttons = [] {
-    QStringList l;
-    for (int i = 1; i <= 15; ++i)
-        l << QStringLiteral("Command%1").arg(i);
-    return l;
-}();
+using Open = sim_n713_settings::OpenForm17;
+const QStringList all_buttons = sim_n713_settings::form17_buttons();
 
 }  // namespace
 

@@ -26,8 +26,12 @@ void answer_queries(SimModule& module, const QMap<quint8, QByteArray>& replies);
 }  // namespace sim_n713_settings
 
 #include "support/bench.h"
+#include "support/gui.h"
 
 #include "n713/form17.h"
+
+#include <QPushButton>
+#include <QStringList>
 
 namespace n713 {
 void register_settings(Link& link);
@@ -44,3 +48,41 @@ inline Form17* sim_n713_settings::open_form17(Bench& bench, const QString& setti
             return f;
     return nullptr;
 }
+
+namespace sim_n713_settings {
+
+// A bench with the settings window open on COM1; the window goes before the bench.
+struct OpenForm17 {
+    OpenForm17() { form = open_form17(b); }
+    ~OpenForm17() { delete form.data(); }
+    Bench b;
+    QPointer<Form17> form;
+    Link& link() { return *b.link; }
+    SimModule& module() { return *b.module; }
+    // The module speaks; with split set, one byte per write, each read before the next.
+    void reply(const QByteArray& bytes, bool split = true)
+    {
+        module().split = split;
+        module().send(bytes);
+        settle();
+    }
+    QStringList buttons_enabled() const
+    {
+        QStringList on;
+        for (int i = 1; i <= 15; ++i)
+            if (find<QPushButton>(form, QStringLiteral("Command%1").arg(i))->isEnabled())
+                on << QStringLiteral("Command%1").arg(i);
+        return on;
+    }
+};
+
+// Command1 .. Command15: every button of the window.
+inline QStringList form17_buttons()
+{
+    QStringList l;
+    for (int i = 1; i <= 15; ++i)
+        l << QStringLiteral("Command%1").arg(i);
+    return l;
+}
+
+}  // namespace sim_n713_settings
