@@ -16,17 +16,6 @@
 #include <QTest>
 
 namespace {
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-QString hex_of(const QByteArray& bytes)
-{
-    QString s;
-    for (char c : bytes)
-        s += QStringLiteral("%1:").arg(static_cast<quint8>(c), 2, 16, QLatin1Char('0')).toUpper();
-    return s;
-}
 QString log_entry(const QString& h)
 {
     const QString p = QStringLiteral("接收  ");

@@ -12,10 +12,6 @@
 #include <QTest>
 
 namespace {
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 QByteArray commands(const char* text)
 {
     return hex(text);

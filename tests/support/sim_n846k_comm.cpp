@@ -14,6 +14,18 @@ QByteArray be16(int v)
 const char b0 = '\x00';  // the byte before the value, not interpreted
 }  // namespace
 
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+QString hex_of(const QByteArray& bytes)
+{
+    QString s;
+    for (char c : bytes)
+        s += QStringLiteral("%1:").arg(static_cast<quint8>(c), 2, 16, QLatin1Char('0')).toUpper();
+    return s;
+}
+
 QByteArray n846k_reply(quint8 command, const QByteArray& field)
 {
     return QByteArray::fromHex("1F2F3F4F5F6F7F8F") + b(command) + field;

@@ -3,6 +3,7 @@
 // (frame_preamble, command, 03) with the replies of its parameters; commands listed in `silent_on`
 // go unanswered.
 #include <QByteArray>
+#include <QString>
 
 #include "support/bench.h"
 
@@ -28,6 +29,11 @@ struct SimN846kParams {
     int hidden_mode = 1;        // 0 方式1, 1 方式2, 2 PPI
     QByteArray address_params = QByteArray::fromHex("0302 0A02");
 };
+
+// Bytes from a hex text ("AB CD").
+QByteArray hex(const char* text);
+// Bytes as the window writes them in its boxes: "AB:CD:".
+QString hex_of(const QByteArray& bytes);
 
 // 1F 2F 3F 4F 5F 6F 7F 8F, the command, then the field.
 QByteArray n846k_reply(quint8 command, const QByteArray& field);
