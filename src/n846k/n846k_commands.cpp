@@ -6,6 +6,7 @@
 
 namespace n846k {
 
+// Own copy of the N713 framing: this module sits below n713 and cannot use n713/preamble_frame.
 QByteArray n846k_preamble()
 {
     return QByteArray::fromHex("1F2F3F4F5F6F7F8F");

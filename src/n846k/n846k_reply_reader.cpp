@@ -36,6 +36,7 @@ const Layout* layout_of_state(int state)
     return nullptr;
 }
 
+// expect/take mirror the N713 reply framing helpers: this module sits below n713 and cannot use them.
 void expect(Link& link, int state, int count)
 {
     link.st.rx_state = state;
