@@ -34,6 +34,18 @@ QByteArray formatted_body(SendMode mode, const QByteArray& text, const QString& 
     return body;
 }
 
+// A passive-mode frame: $ A1 A2 command tail CR.
+QByteArray addressed_frame(const QString& address_text, char command, const QByteArray& tail)
+{
+    QByteArray f;
+    f.append(dollar);
+    f.append(module_address_bytes(address_text));
+    f.append(command);
+    f.append(tail);
+    f.append(cr);
+    return f;
+}
+
 }  // namespace
 
 QByteArray bcd_phone_number(const QString& number)
@@ -98,23 +110,12 @@ bool single_byte_text(const QString& text)
 
 QByteArray n713_read_sms_request(const QString& address_text)
 {
-    QByteArray f;
-    f.append(dollar);
-    f.append(module_address_bytes(address_text));
-    f.append('\x52');
-    f.append(cr);
-    return f;
+    return addressed_frame(address_text, '\x52', {});
 }
 
 QByteArray n713_send_status_request(const QString& address_text)
 {
-    QByteArray f;
-    f.append(dollar);
-    f.append(module_address_bytes(address_text));
-    f.append('\x57');
-    f.append(count_bytes(0));
-    f.append(cr);
-    return f;
+    return addressed_frame(address_text, '\x57', count_bytes(0));
 }
 
 QByteArray n713_sms_frame(int work_mode, int transfer_format, SendMode mode, const QString& send_text,
@@ -124,14 +125,8 @@ QByteArray n713_sms_frame(int work_mode, int transfer_format, SendMode mode, con
     const QByteArray body = formatted(transfer_format) ? formatted_body(mode, d, receiver_text) : d;
     if (!passive(work_mode))
         return body;
-    QByteArray f;
-    f.append(dollar);
-    f.append(module_address_bytes(address_text));
-    f.append('\x57');
-    f.append(count_bytes(static_cast<int>(formatted(transfer_format) ? d.size() + 10 : d.size())));
-    f.append(body);
-    f.append(cr);
-    return f;
+    const int count = static_cast<int>(formatted(transfer_format) ? d.size() + 10 : d.size());
+    return addressed_frame(address_text, '\x57', count_bytes(count) + body);
 }
 
 bool n713_frame_counts_fit(int work_mode, int transfer_format, SendMode mode, const QString& send_text)
