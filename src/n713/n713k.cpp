@@ -467,6 +467,18 @@ bool N713K::write_frame(const QByteArray& frame)
     return link_.MSComm1.Output(link_.st.comm_bytes);
 }
 
+// The end of a user send (DTR is off): the frame goes out and into the log, DTR comes back on, and a port
+// that is not open is reported.
+void N713K::send_user_frame(const QByteArray& frame)
+{
+    const bool sent = write_frame(frame);
+    if (sent)
+        append_log(n713::n713_log_record(QStringLiteral("发射  "), hex_text(frame)));
+    link_.MSComm1.setDTREnable(true);
+    if (!sent)
+        refuse(QStringLiteral("串口没有打开，数据没有发出"), k_prompt);
+}
+
 void N713K::command1_click(int index)
 {
     QPointer<N713K> self(this);
@@ -518,13 +530,8 @@ void N713K::send_passive_request(int index)
     link_.pause_ms(2000);
     if (!self)
         return;
-    const bool sent = write_frame(frame);
     link_.st.passive_request_kind = index == 0 ? 1 : 2;
-    if (sent)
-        append_log(n713::n713_log_record(QStringLiteral("发射  "), hex_text(frame)));
-    link_.MSComm1.setDTREnable(true);
-    if (!sent)
-        refuse(QStringLiteral("串口没有打开，数据没有发出"), k_prompt);
+    send_user_frame(frame);
 }
 
 void N713K::send_sms()
@@ -575,12 +582,7 @@ void N713K::send_sms()
     // built from the boxes and the menu as they are now
     const QByteArray frame = n713::n713_sms_frame(st.work_mode, st.transfer_format, send_mode(), send_text(),
                                                   text_receiver_->text(), text2_->text());
-    const bool sent = write_frame(frame);
-    if (sent)
-        append_log(n713::n713_log_record(QStringLiteral("发射  "), hex_text(frame)));
-    link_.MSComm1.setDTREnable(true);
-    if (!sent)
-        refuse(QStringLiteral("串口没有打开，数据没有发出"), k_prompt);
+    send_user_frame(frame);
 }
 
 void N713K::exit_window()

@@ -69,6 +69,7 @@ private:
     void send_passive_request(int index);
     void send_sms();
     bool write_frame(const QByteArray& frame);
+    void send_user_frame(const QByteArray& frame);
     bool refuse(const QString& text, const QString& title);
     void exit_window();
     void rtimer_tick();
