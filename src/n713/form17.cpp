@@ -270,16 +270,9 @@ void Form17::build()
                                     twips_rect(1800, top, width, 285));
         top += 320;
     }
-    reveal_password = new QToolButton(f21);
-    reveal_password->setObjectName(QStringLiteral("RevealPassword"));
-    reveal_password->setText(QStringLiteral("显示"));
-    reveal_password->setToolTip(QStringLiteral("显示或隐藏读出的短信密码"));
-    reveal_password->setCheckable(true);
-    reveal_password->setGeometry(twips_rect(4035, 300 + 6 * 320, 750, 285));
-    connect(reveal_password, &QToolButton::toggled, this, [this](bool on) {
-        reveal_password->setText(on ? QStringLiteral("隐藏") : QStringLiteral("显示"));
-        refresh_password_label();
-    });
+    reveal_password = make_reveal_button(f21, QStringLiteral("RevealPassword"), QStringLiteral("显示或隐藏读出的短信密码"),
+                                         twips_rect(4035, 300 + 6 * 320, 750, 285));
+    connect(reveal_password, &QToolButton::toggled, this, [this] { refresh_password_label(); });
     Label13 = make_value_label(f21, QStringLiteral("Label13"), QString(), twips_rect(120, top + 40, 4665, 285));
     Command8 = make_button(f21, QStringLiteral("Command8"), QStringLiteral("刷新"), twips_rect(600, 4860, 1455, 495));
     Command10 = make_button(f21, QStringLiteral("Command10"), QStringLiteral("退出"), twips_rect(2880, 4860, 1455, 495));

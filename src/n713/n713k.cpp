@@ -310,17 +310,10 @@ void N713K::build()
         add_value(frame2_, QString::fromUtf8(r.value_name), QString::fromUtf8(r.stars), 84, y, 96);
         y += 21;
     }
-    show_password_ = new QToolButton(frame2_);
-    show_password_->setObjectName(QStringLiteral("RevealPassword"));
-    show_password_->setText(QStringLiteral("显示"));
-    show_password_->setToolTip(QStringLiteral("显示或隐藏读回的短信密码"));
-    show_password_->setCheckable(true);
-    show_password_->setGeometry(182, 41, 34, 18);
+    show_password_ = make_reveal_button(frame2_, QStringLiteral("RevealPassword"), QStringLiteral("显示或隐藏读回的短信密码"),
+                                        QRect(182, 41, 34, 18));
     show_password_->setEnabled(false);
-    connect(show_password_, &QToolButton::toggled, this, [this](bool on) {
-        show_password_->setText(on ? QStringLiteral("隐藏") : QStringLiteral("显示"));
-        update_password_label();
-    });
+    connect(show_password_, &QToolButton::toggled, this, [this] { update_password_label(); });
     y = 20;
     for (const Row& r : right) {
         make_label(frame2_, QString::fromUtf8(r.caption_name), QString::fromUtf8(r.caption), QRect(222, y, 66, 18));

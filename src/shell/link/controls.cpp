@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
@@ -78,6 +79,19 @@ QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect
     a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     a->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     return a;
+}
+
+QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QString& tip, const QRect& place)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("显示"));
+    b->setToolTip(tip);
+    b->setCheckable(true);
+    b->setGeometry(place);
+    QObject::connect(b, &QToolButton::toggled, b,
+                     [b](bool on) { b->setText(on ? QStringLiteral("隐藏") : QStringLiteral("显示")); });
+    return b;
 }
 
 QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place)

@@ -14,6 +14,7 @@ class QMdiSubWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class QWidget;
 
 // A caption; plain text, so module bytes shown in it are never read as markup.
@@ -28,6 +29,9 @@ QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& capti
 QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
 // A multi-line text area with its vertical scroll bar always shown, wrapping at the area's width.
 QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect& place);
+// A checkable "显示"/"隐藏" button beside a masked value; its caption follows its state, the caller
+// connects `toggled` to show or mask the value.
+QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QString& tip, const QRect& place);
 
 // Puts the workspace frame of a window shown as a child at `place`, with a fixed border and no system menu,
 // minimise, maximise or close box (the window's own exit button is the way out). Returns the frame, or
