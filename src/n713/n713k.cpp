@@ -155,23 +155,16 @@ private:
     std::function<bool()> active_;
 };
 
-QFont song(qreal points)
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
-    return f;
-}
-
 void big_caption(QLabel* l)
 {
-    l->setFont(song(14.25));
+    l->setFont(song_font(14.25));
     l->adjustSize();
 }
 
 QPlainTextEdit* text_area(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
     QPlainTextEdit* t = make_text_area(parent, name, twips_rect(left, top, width, height));
-    t->setFont(song(10.5));
+    t->setFont(song_font(10.5));
     return t;
 }
 

@@ -143,8 +143,7 @@ void Form15::build()
     Label3 = label_at(this, QStringLiteral("N846系统设置程序"), 3000, 240, 4695, 495);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
-    QFont title(QStringLiteral("宋体"));
-    title.setPointSizeF(21.75);
+    QFont title = song_font(21.75);
     title.setBold(true);
     title.setItalic(true);
     Label3->setFont(title);

@@ -25,8 +25,7 @@ ConfirmDialog::ConfirmDialog(Link& link, QWidget* parent)
     setWindowTitle(QStringLiteral("系统提示！！！"));
     setFixedSize(twips_size(4860, 3090));
 
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(10.5);
+    const QFont song = song_font(10.5);
 
     Label1 = make_label(this, QStringLiteral("Label1"), QString(), twips_rect(240, 240, 4380, 1215));
     Label1->setFont(song);

@@ -49,8 +49,7 @@ Form18::Form18(QWidget* parent)
     setWindowTitle(QStringLiteral("转换"));
     setFixedSize(twips_size(7005, 5595));
 
-    QFont box_font(QStringLiteral("宋体"));
-    box_font.setPointSizeF(14.25);
+    QFont box_font = song_font(14.25);
     box_font.setBold(true);
 
     Label1 = make_label(this, QStringLiteral("Label1"), QStringLiteral("请输入文本"), QRect());
@@ -67,10 +66,8 @@ Form18::Form18(QWidget* parent)
     Text2 = make_text_area(this, QStringLiteral("Text2"), twips_rect(3600, 720, 3345, 3885));
     Text2->setFont(box_font);
 
-    QFont button_font(QStringLiteral("宋体"));
-    button_font.setPointSize(12);
     Command1 = make_button(this, QStringLiteral("Command1"), QStringLiteral("转换"), twips_rect(240, 4920, 2895, 495));
-    Command1->setFont(button_font);
+    Command1->setFont(song_font(12));
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form18::Command1_Click);
 

@@ -17,8 +17,7 @@ Form11::Form11(Link& link, QWidget* parent)
     setWindowTitle(QStringLiteral("请稍候......................"));
     setFixedSize(twips_size(4200, 1965));
 
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(10.5);
+    const QFont song = song_font(10.5);
 
     Label1 = make_label(this, QStringLiteral("Label1"), QStringLiteral("      您已经重新启动了模块，初始化需要一点时间。请耐心等待"),
                         twips_rect(120, 120, 3960, 615));

@@ -19,8 +19,7 @@ namespace {
 
 QFont song(qreal points, bool bold_italic)
 {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
+    QFont f = song_font(points);
     f.setBold(bold_italic);
     f.setItalic(bold_italic);
     return f;

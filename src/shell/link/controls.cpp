@@ -12,6 +12,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+QFont song_font(qreal points)
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(points);
+    return f;
+}
+
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
     auto* l = new QLabel(text, parent);

@@ -3,6 +3,7 @@
 // Builders for the controls the windows lay out by hand: object name, caption and place in one call.
 // Places are pixel rectangles (callers convert their twips with twips_rect).
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -16,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+
+// The windows' Chinese font (宋体) at a point size.
+QFont song_font(qreal points);
 
 // A caption; plain text, so module bytes shown in it are never read as markup.
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
