@@ -73,9 +73,11 @@ Form18::Form18(QWidget* parent)
 
     Command2 = make_button(this, QStringLiteral("Command2"), QStringLiteral("退出"), twips_rect(3720, 4920, 2895, 495));
     Command2->setAutoDefault(false);
+    // "退出" closes the window at any time; a conversion under way stops at its next step.
     connect(Command2, &QPushButton::clicked, this, [this] {
-        if (!converting_)
-            done(QDialog::Accepted);
+        if (converting_)
+            stop_ = true;
+        done(QDialog::Accepted);
     });
 }
 
@@ -84,10 +86,20 @@ void Form18::Command1_Click()
     // The button stays disabled while a long text is converted, with pending events running.
     Command1->setEnabled(false);
     converting_ = true;
+    stop_ = false;
     QPointer<Form18> self(this);
+    const auto finish = [this] {
+        converting_ = false;
+        stop_ = false;
+        Command1->setEnabled(true);
+    };
     const QByteArray bytes = utf16_be(typed_text(Text1->toPlainText()), [] { QCoreApplication::processEvents(); });
     if (!self)
         return;
+    if (stop_) {
+        finish();
+        return;
+    }
     QString result;
     result.reserve(bytes.size() * 3 + 2);
     for (char b : bytes) {
@@ -96,11 +108,14 @@ void Form18::Command1_Click()
         QCoreApplication::processEvents();
         if (!self)
             return;
+        if (stop_) {
+            finish();
+            return;
+        }
     }
     result += QStringLiteral("\r\n");
     Text2->setPlainText(result);
-    converting_ = false;
-    Command1->setEnabled(true);
+    finish();
 }
 
 void Form18::keyPressEvent(QKeyEvent* event)

@@ -30,4 +30,5 @@ protected:
 private:
     void Command1_Click();
     bool converting_ = false;
+    bool stop_ = false;  // "退出" was clicked while converting
 };

@@ -15,6 +15,7 @@ private slots:
     void conversion();
     void window_converts_typed_text();
     void button_is_disabled_while_it_works();
+    void quit_closes_the_window_while_it_works();
 };
 
 void ConverterTest::conversion_data()
@@ -83,6 +84,24 @@ void ConverterTest::button_is_disabled_while_it_works()
     QVERIFY(text2_during.isEmpty());
     QCOMPARE(f.Text2->toPlainText(), QStringLiteral("4E:2D:").repeated(200) + QLatin1Char('\n'));
     QVERIFY(f.Command1->isEnabled());
+}
+
+void ConverterTest::quit_closes_the_window_while_it_works()
+{
+    Form18 f;
+    f.show();
+    f.Text1->setPlainText(QString(200, QChar(0x4E2D)));
+    f.Text2->setPlainText(QStringLiteral("old"));
+    bool closed_at_once = false;
+    QTimer::singleShot(0, &f, [&] {
+        click(&f, QStringLiteral("Command2"));
+        closed_at_once = !f.isVisible();
+    });
+    f.Command1->click();
+    QVERIFY(closed_at_once);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.Text2->toPlainText(), QStringLiteral("old"));  // the stopped conversion wrote nothing
+    QVERIFY(f.Command1->isEnabled());                         // ready again if the window comes back
 }
 
 QTEST_MAIN(ConverterTest)
