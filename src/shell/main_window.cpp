@@ -195,8 +195,9 @@ void MainWindow::Timer1_Timer()
         return;
     start_page_ = new Form3(link_);
     link_.show_child(start_page_);
+    // A fixed border: shown at this size, the user cannot resize it.
     if (QWidget* frame = start_page_->parentWidget(); frame && qobject_cast<QMdiSubWindow*>(frame))
-        frame->resize(twips_size(11500, 8280));
+        frame->setFixedSize(twips_size(11500, 8280));
     else
         start_page_->resize(twips_size(11500, 8280));
 }

@@ -147,6 +147,8 @@ void MainWindowTest::start_page_comes_once_after_100_ms()
     QVERIFY(!(sub->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
     QCOMPARE(sub->windowFlags() & Qt::WindowType_Mask, Qt::SubWindow);
     QCOMPARE(action_texts(w.windows->actions()), QStringList{QStringLiteral("&1 沃岚通信")});
+    sub->resize(twips_size(6000, 4000));  // a fixed border: no other size
+    QCOMPARE(sub->size(), QSize(twips(11500), twips(8280)));
 
     // Nothing closes it, and it is never shown again.
     sub->close();
