@@ -421,6 +421,14 @@ void Form15::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Form15::discard()
+{
+    closed_ = true;
+    for (VbTimer* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6})
+        t->setEnabled(false);
+    close_with_frame(this);
+}
+
 void Form15::disable_()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Combo2, Combo3, Combo4, Text[5], Text[6], Text[7]})

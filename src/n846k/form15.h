@@ -36,6 +36,11 @@ public:
 
     enum class Mode { none, identity, other_parameters };
     Mode mode() const { return mode_; }
+    // Closed (or closing): no longer the settings window of the link.
+    bool closed() const { return closed_; }
+    // Closes the window without touching the port or the status panel (a fresh window takes its place
+    // on the same open port).
+    void discard();
 
     // --- controls (design names) ---
     QLabel* Label3;                      // title

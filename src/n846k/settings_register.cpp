@@ -9,6 +9,10 @@ void register_settings(Link& link)
 {
     link.dispatcher.set_parser(rx_n846k_settings, [&link] { parse_n846k_settings_reply(link); });
     link.hooks.set(QStringLiteral("Form15.show"), [&link](int) {
+        // Entered again while a settings window is open: one window only, and a fresh one, so that its load
+        // takes the parser back from the working-mode window's handshake. The port stays open.
+        if (Form15* open = Form15::current(link); open && !open->closed())
+            open->discard();
         auto* form = new Form15(link);
         link.show_child(form);
         // Top left of the main window's client area, at the size the window was laid out for.

@@ -3,6 +3,7 @@
 #include "shell/link/twips.h"
 #include "support/n846k_form15_bench.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
     void load_in_identity_mode();
     void load_shows_a_rate_the_list_lacks();
     void hook_places_the_window_top_left_of_main();
+    void entered_again_while_open();
     void work_mode_interlocks();
     void format_transfer_empties_and_greys_the_address_fields();
     void spinners();
@@ -154,6 +156,40 @@ void TestForm15::hook_places_the_window_top_left_of_main()
     QVERIFY(frame);
     QCOMPARE(frame->geometry(), QRect(0, 0, twips(11355), twips(8130)));
     QCOMPARE(frame->windowTitle(), QStringLiteral("N846K--其它参数设置"));
+}
+
+void TestForm15::entered_again_while_open()
+{
+    for (bool with_main : {false, true}) {
+        Form15Bench t;
+        if (with_main)
+            t.b.make_main();
+        QPointer<Form15> first = t.open_with_module();
+        // The working-mode window's handshake took the parser and raised DTR before "进入" again, this time
+        // for the identity address.
+        t.b.link->st.rx_parser = rx_n713_handshake;
+        t.b.link->MSComm1.setDTREnable(true);
+        t.b.link->st.mode_option_3 = 0;
+        t.b.link->st.mode_option_1 = -1;
+        Form15* second = t.open();
+        settle();
+        QVERIFY(!first);
+        QVERIFY(second);
+        QCOMPARE(second->mode(), Form15::Mode::identity);
+        QCOMPARE(t.b.link->st.rx_parser, int(rx_n846k_settings));
+        QVERIFY(t.b.link->MSComm1.PortOpen());
+        QCOMPARE(t.b.link->MSComm1.DTREnable(), false);
+        QCOMPARE(t.b.link->StatusBar1.text(1), QStringLiteral("串口：COM1--9600,n,8,1"));
+        int windows = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            windows += w->objectName() == QStringLiteral("Form15");
+        QCOMPARE(windows, 1);
+        // The fresh window hears the module.
+        t.b.module->send(P("E40009"));
+        settle();
+        QCOMPARE(text_of(second, "Label5"), QStringLiteral("9"));
+        QVERIFY(t.sent().isEmpty());
+    }
 }
 
 void TestForm15::work_mode_interlocks()
