@@ -187,7 +187,8 @@ bool readback_field(Link& link, N713K& w)
         st.n713_query_step = 10;
         break;
     case s_d3:
-        set_label(w, "Label18", n713::power_saving_text(b(link, 1)));
+        // this window counts only the value 1 as power saving (the settings window: any value but 0)
+        set_label(w, "Label18", n713::power_saving_text(b(link, 1) == 1 ? 1 : 0));
         st.n713_query_step = b(link, 1) == 1 ? 11 : 12;
         break;
     case s_d2:

@@ -302,7 +302,7 @@ void TstN713kReadback::parser_replies_data()
     QTest::newRow("D2 small") << reply("D20000010003") << "Label19" << ".4s   1.2s" << 12;
     QTest::newRow("D3 0") << reply("D30000") << "Label18" << "无省电" << 12;
     QTest::newRow("D3 1") << reply("D30001") << "Label18" << "有省电" << 11;
-    QTest::newRow("D3 2") << reply("D30002") << "Label18" << "有省电" << 12;
+    QTest::newRow("D3 2: only 1 is power saving here") << reply("D30002") << "Label18" << "无省电" << 12;
     QTest::newRow("DB") << reply("DB0000") << "Label20" << "模式1" << 13;
     QTest::newRow("A3 ones") << reply("A300FFFFFFFF") << "Label17" << "(FFFFFFFF) * 0.005 s" << 2;
     QTest::newRow("F2 dropped") << reply("F20006") << "Label7" << "********" << 7;
