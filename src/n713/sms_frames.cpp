@@ -131,6 +131,8 @@ QByteArray n713_sms_frame(int work_mode, int transfer_format, SendMode mode, con
 
 bool n713_frame_counts_fit(int work_mode, int transfer_format, SendMode mode, const QString& send_text)
 {
+    if (!passive(work_mode) && !formatted(transfer_format))
+        return true;  // the text alone: no count field to fill
     qint64 n = 0;
     switch (mode) {
     case SendMode::chinese: n = 2 * static_cast<qint64>(send_text.size()); break;

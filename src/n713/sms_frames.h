@@ -29,7 +29,7 @@ QByteArray n713_send_status_request(const QString& address_text);  // 24 a1 a2 5
 // The frame of "发送短信" for the layout of work_mode (0 passive) and transfer_format (0 transparent).
 QByteArray n713_sms_frame(int work_mode, int transfer_format, SendMode mode, const QString& send_text,
                           const QString& receiver_text, const QString& address_text);
-// The largest count a frame's two-byte count fields carry for this text, and whether it fits.
+// Whether the counts of this text's frame fit their two-byte fields (the active transparent frame has none).
 bool n713_frame_counts_fit(int work_mode, int transfer_format, SendMode mode, const QString& send_text);
 
 // Panel 3's count of the send area: 2 per character (汉字), 1 per character (英文), whole hex groups.

@@ -123,8 +123,11 @@ void TstCommFrames::count_limits_data()
     QTest::addColumn<SendMode>("mode");
     QTest::addColumn<int>("chars");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("英文 65535") << 1 << 0 << SendMode::englist << 65535 << true;
-    QTest::newRow("英文 65536") << 1 << 0 << SendMode::englist << 65536 << false;
+    QTest::newRow("英文 65535") << 1 << 1 << SendMode::englist << 65535 << true;
+    QTest::newRow("英文 65536") << 1 << 1 << SendMode::englist << 65536 << false;
+    QTest::newRow("passive transparent 65536") << 0 << 0 << SendMode::englist << 65536 << false;
+    QTest::newRow("active transparent: no count field") << 1 << 0 << SendMode::englist << 70000 << true;
+    QTest::newRow("active transparent 汉字: no count field") << 1 << 0 << SendMode::chinese << 40000 << true;
     QTest::newRow("汉字 32767 chars") << 1 << 1 << SendMode::chinese << 32767 << true;
     QTest::newRow("汉字 32768 chars") << 1 << 1 << SendMode::chinese << 32768 << false;
     QTest::newRow("passive formatted adds 10") << 0 << 1 << SendMode::englist << 65526 << false;

@@ -280,7 +280,9 @@ void TstN713kWindow::refusals_data()
     QTest::newRow("send: receiver with a Chinese character") << 1 << 1 << zh << "" << "1234567890中" << "中" << 2
                                                              << "接收方号码含有不能用单字节表示的字符，请重新输入"
                                                              << "提示";
-    QTest::newRow("send: too long") << 1 << 0 << en << "" << "" << QString(65536, 'A') << 2
+    QTest::newRow("send: too long") << 1 << 1 << en << "" << "12345678901" << QString(65536, 'A') << 2
+                                    << "您所发射的内容太长，一帧最多65535字节，请减少发射的内容" << "提示";
+    QTest::newRow("send: too long, passive transparent") << 0 << 0 << en << "0A:1F:" << "" << QString(65536, 'A') << 2
                                     << "您所发射的内容太长，一帧最多65535字节，请减少发射的内容" << "提示";
 }
 
