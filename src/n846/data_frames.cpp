@@ -53,39 +53,25 @@ QByteArray formatted_frame(const QByteArray& address, const QByteArray& data, Le
     return f;
 }
 
-QByteArray passive_write(const QByteArray& module_address, const QByteArray& body, LengthWidth w)
+QByteArray passive_frame(PassiveRequest request, const QByteArray& module_address, LengthWidth w,
+                         const QByteArray& body)
 {
-    const QByteArray l = length_field(body.size(), w);
-    if (l.isEmpty())
-        return {};
+    QByteArray l;
+    if (request == PassiveRequest::write) {
+        l = length_field(body.size(), w);
+        if (l.isEmpty())
+            return {};
+    } else if (request == PassiveRequest::memory_check) {
+        l = length_field(0, w);
+    }
     QByteArray f;
-    f.reserve(5 + l.size() + body.size());
+    f.reserve(6 + l.size() + body.size());
     f.append(static_cast<char>(request_start));
     f.append(two_bytes(module_address));
-    f.append(static_cast<char>(request_write));
+    f.append(static_cast<char>(request == PassiveRequest::read ? request_read : request_write));
     f.append(l);
-    f.append(body);
-    f.append(static_cast<char>(request_end));
-    return f;
-}
-
-QByteArray passive_read(const QByteArray& module_address)
-{
-    QByteArray f;
-    f.append(static_cast<char>(request_start));
-    f.append(two_bytes(module_address));
-    f.append(static_cast<char>(request_read));
-    f.append(static_cast<char>(request_end));
-    return f;
-}
-
-QByteArray passive_memory_check(const QByteArray& module_address, LengthWidth w)
-{
-    QByteArray f;
-    f.append(static_cast<char>(request_start));
-    f.append(two_bytes(module_address));
-    f.append(static_cast<char>(request_write));
-    f.append(length_field(0, w));
+    if (request == PassiveRequest::write)
+        f.append(body);
     f.append(static_cast<char>(request_end));
     return f;
 }

@@ -17,15 +17,19 @@ constexpr quint8 status_sent = 0xFA;
 constexpr quint8 status_failed = 0xFC;
 constexpr quint8 status_not_online = 0xFF;
 
-// Passive requests and answers.
+// Passive requests.
 constexpr quint8 request_start = 0x24;  // "$"
 constexpr quint8 request_read = 0x52;   // "R"
 constexpr quint8 request_write = 0x57;  // "W"
 constexpr quint8 request_end = 0x0D;
-constexpr quint8 answer_reply = 0x21;         // "!" answer to the last request
-constexpr quint8 answer_sent = 0x25;          // "%" data sent
-constexpr quint8 answer_not_online = 0x40;    // "@"
-constexpr quint8 answer_format_error = 0x3F;  // "?"
+
+// Lead bytes of the module's answers to the passive requests.
+namespace passive_reply {
+constexpr quint8 answer = 0x21;        // "!" answer to the last request
+constexpr quint8 sent = 0x25;          // "%" data sent
+constexpr quint8 not_online = 0x40;    // "@"
+constexpr quint8 format_error = 0x3F;  // "?"
+}  // namespace passive_reply
 
 // Most data bytes that one send may carry in the N846 window's variants.
 constexpr int n846_max_data(LengthWidth w) { return w == LengthWidth::one_byte ? 240 : 1000; }
@@ -40,12 +44,14 @@ int read_length(const QByteArray& bytes, int at, LengthWidth w);
 
 // D7 01 r1 r2 n data. Empty when the data is too long for the length field.
 QByteArray formatted_frame(const QByteArray& address, const QByteArray& data, LengthWidth w);
-// "$" a1 a2 "W" L body 0D, L the number of body bytes. Empty when L does not fit the length field.
-QByteArray passive_write(const QByteArray& module_address, const QByteArray& body, LengthWidth w);
-// "$" a1 a2 "R" 0D (the same in both variants).
-QByteArray passive_read(const QByteArray& module_address);
-// A write of length 0 and no body: "$" a1 a2 "W" 00 0D or "$" a1 a2 "W" 00 00 0D.
-QByteArray passive_memory_check(const QByteArray& module_address, LengthWidth w);
+// The passive-mode requests:
+//   read          "$" a1 a2 "R" 0D (the same in both variants);
+//   write         "$" a1 a2 "W" L body 0D, L the number of body bytes; empty when L does not fit the field;
+//   memory_check  a write of length 0 and no body: "$" a1 a2 "W" 00 0D or "$" a1 a2 "W" 00 00 0D.
+// Only the write carries the body.
+enum class PassiveRequest { read, write, memory_check };
+QByteArray passive_frame(PassiveRequest request, const QByteArray& module_address, LengthWidth w,
+                         const QByteArray& body = {});
 
 // A formatted frame found at the start of some bytes.
 struct FormattedFrame {

@@ -326,7 +326,7 @@ void Form16::send_data()
     else
         frame = data;
     if (passive && !frame.isEmpty())
-        frame = passive_write(address_from_text(Text1(5)), frame, LengthWidth::two_bytes);
+        frame = passive_frame(PassiveRequest::write, address_from_text(Text1(5)), LengthWidth::two_bytes, frame);
     if (frame.isEmpty()) {
         // More data than the two-byte length fields can carry: refused before anything is sent.
         refuse(too_little, QStringLiteral("系统提示"));
@@ -355,8 +355,9 @@ void Form16::passive_request(bool memory_check)
     link_.MSComm1.setDTREnable(false);
     link_.pause_ms(2000);
     const QByteArray address = data_frames::address_from_text(Text1(5));
-    st.comm_bytes = memory_check ? data_frames::passive_memory_check(address, data_frames::LengthWidth::two_bytes)
-                                 : data_frames::passive_read(address);
+    st.comm_bytes = data_frames::passive_frame(
+        memory_check ? data_frames::PassiveRequest::memory_check : data_frames::PassiveRequest::read, address,
+        data_frames::LengthWidth::two_bytes);
     if (link_.MSComm1.Output(st.comm_bytes)) {
         st.passive_request_kind = memory_check ? 2 : 1;
         st.frame_text = hex_text(st.comm_bytes);

@@ -143,14 +143,14 @@ bool formatted_pass(Link& link, Form16& form)
 bool passive_pass(Link& link, Form16& form)
 {
     ModuleState& st = link.st;
-    const quint8 bang = data_frames::answer_reply;
+    const quint8 bang = data_frames::passive_reply::answer;
     switch (st.rx_state) {
     case pas_start:
         if (!take(link, 1))
             return false;
         if (at(link, 0) == bang)
             go(link, pas_address, 2);
-        else if (at(link, 0) == data_frames::answer_format_error)
+        else if (at(link, 0) == data_frames::passive_reply::format_error)
             go(link, pas_error_tail, 3);
         return true;
     case pas_address:
@@ -220,7 +220,7 @@ bool passive_pass(Link& link, Form16& form)
     case pas_error_tail:
         if (!take(link, 3))
             return false;
-        form.append_log(log_received, hex_text(bytes_of({data_frames::answer_format_error}) + st.comm_bytes));
+        form.append_log(log_received, hex_text(bytes_of({data_frames::passive_reply::format_error}) + st.comm_bytes));
         go(link, pas_start, 1);
         return true;
     default:

@@ -5,6 +5,7 @@
 
 using namespace data_frames;
 using Width = LengthWidth;
+using Request = PassiveRequest;
 
 Q_DECLARE_METATYPE(data_frames::LengthWidth)
 
@@ -119,24 +120,31 @@ void DataFramesTest::passive_writes()
     const QByteArray data = n == 2 ? hex("41 42") : run(n, 'A');
     const QByteArray body = formatted_frame(hex("5678"), data, width);
     const QByteArray expected = hex("24 12 34 57") + outer + hex("D7 01 56 78") + inner + data + hex("0D");
-    QCOMPARE(passive_write(hex("1234"), body, width), expected);
+    QCOMPARE(passive_frame(Request::write, hex("1234"), width, body), expected);
 }
 
 void DataFramesTest::reads_and_memory_checks()
 {
     // the known frames of the two variants
-    QCOMPARE(passive_write(hex("1234"), formatted_frame(hex("5678"), hex("4142"), Width::one_byte), Width::one_byte),
+    QCOMPARE(passive_frame(Request::write, hex("1234"), Width::one_byte,
+                           formatted_frame(hex("5678"), hex("4142"), Width::one_byte)),
              hex("24 12 34 57 07 D7 01 56 78 02 41 42 0D"));
-    QCOMPARE(passive_write(hex("1234"), formatted_frame(hex("5678"), hex("4142"), Width::two_bytes), Width::two_bytes),
+    QCOMPARE(passive_frame(Request::write, hex("1234"), Width::two_bytes,
+                           formatted_frame(hex("5678"), hex("4142"), Width::two_bytes)),
              hex("24 12 34 57 00 08 D7 01 56 78 00 02 41 42 0D"));
     // a bare body (the N846K in transparent transfer): L counts the data alone
-    QCOMPARE(passive_write(hex("1234"), hex("4142"), Width::two_bytes), hex("24 12 34 57 00 02 41 42 0D"));
+    QCOMPARE(passive_frame(Request::write, hex("1234"), Width::two_bytes, hex("4142")), hex("24 12 34 57 00 02 41 42 0D"));
     // the read is five bytes in both variants; the memory check six or seven
-    QCOMPARE(passive_read(hex("1234")), hex("24 12 34 52 0D"));
-    QCOMPARE(passive_memory_check(hex("1234"), Width::one_byte), hex("24 12 34 57 00 0D"));
-    QCOMPARE(passive_memory_check(hex("1234"), Width::two_bytes), hex("24 12 34 57 00 00 0D"));
+    QCOMPARE(passive_frame(Request::read, hex("1234"), Width::two_bytes), hex("24 12 34 52 0D"));
+    QCOMPARE(passive_frame(Request::read, hex("1234"), Width::one_byte), hex("24 12 34 52 0D"));
+    // only a write carries a body
+    QCOMPARE(passive_frame(Request::read, hex("1234"), Width::two_bytes, hex("4142")), hex("24 12 34 52 0D"));
+    QCOMPARE(passive_frame(Request::memory_check, hex("1234"), Width::two_bytes, hex("4142")),
+             hex("24 12 34 57 00 00 0D"));
+    QCOMPARE(passive_frame(Request::memory_check, hex("1234"), Width::one_byte), hex("24 12 34 57 00 0D"));
+    QCOMPARE(passive_frame(Request::memory_check, hex("1234"), Width::two_bytes), hex("24 12 34 57 00 00 0D"));
     // a short address is padded, never read past its end
-    QCOMPARE(passive_read(hex("12")), hex("24 12 00 52 0D"));
+    QCOMPARE(passive_frame(Request::read, hex("12"), Width::one_byte), hex("24 12 00 52 0D"));
 }
 
 void DataFramesTest::lengths_that_do_not_fit_build_nothing()
@@ -148,8 +156,8 @@ void DataFramesTest::lengths_that_do_not_fit_build_nothing()
     // the outer length of a passive write counts the whole body
     const QByteArray body = formatted_frame(hex("0102"), QByteArray(65530, 'x'), Width::two_bytes);
     QCOMPARE(body.size(), 65536);
-    QVERIFY(passive_write(hex("1234"), body, Width::two_bytes).isEmpty());
-    QVERIFY(passive_write(hex("1234"), run(250) + run(6), Width::one_byte).isEmpty());
+    QVERIFY(passive_frame(Request::write, hex("1234"), Width::two_bytes, body).isEmpty());
+    QVERIFY(passive_frame(Request::write, hex("1234"), Width::one_byte, run(250) + run(6)).isEmpty());
 }
 
 void DataFramesTest::reading_a_formatted_frame_data()
