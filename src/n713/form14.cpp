@@ -8,6 +8,7 @@
 #include "shell/link/twips.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -84,8 +85,9 @@ Form14::Form14(Link& link, QWidget* owner)
     connect(Command1[0], &QPushButton::clicked, this, &Form14::connect_clicked);
     connect(Command1[1], &QPushButton::clicked, this, &Form14::cancel_clicked);
     connect(Command1[2], &QPushButton::clicked, this, &Form14::enter_clicked);
-    connect(Option[4], &QRadioButton::clicked, this, &Form14::option_mouse_up);
-    connect(Option[5], &QRadioButton::clicked, this, &Form14::option_mouse_up);
+    // The N713 options act on the mouse only: keys that move the selection switch no module.
+    Option[4]->installEventFilter(this);
+    Option[5]->installEventFilter(this);
 
     // Load.
     Command1[2]->setEnabled(false);
@@ -287,6 +289,19 @@ void Form14::option_mouse_up()
         return;
     }
     record_options();
+}
+
+bool Form14::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease || (watched != Option[4] && watched != Option[5])
+        || !static_cast<QWidget*>(watched)->isEnabled())
+        return QDialog::eventFilter(watched, event);
+    // The option takes the release first, so a clicked option is selected when the handler runs.
+    QPointer<QObject> option(watched);
+    watched->event(event);
+    if (option && !closed_)
+        option_mouse_up();
+    return true;
 }
 
 void Form14::reject() {}

@@ -45,9 +45,12 @@ public:
     void connect_clicked();   // Command1(0)
     void cancel_clicked();    // Command1(1)
     void enter_clicked();     // Command1(2)
-    void option_mouse_up();   // Option4 / Option5
+    void option_mouse_up();   // mouse released on Option4 / Option5
 
     void reject() override;   // no close box, no Escape: only the window's own buttons close it
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finish(int result);

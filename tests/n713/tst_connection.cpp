@@ -91,6 +91,8 @@ struct Rig {
         t.removeAll(lamp);
         return t;
     }
+    // The N713 options act on a mouse click only.
+    void mouse_click(int option) { QTest::mouseClick(form->Option[option], Qt::LeftButton); }
     // After "连接": the probe 100 ms later, the replies, the five queries and the end of the sequence.
     void connect_and_handshake()
     {
@@ -137,6 +139,7 @@ private slots:
     void mode_switch_ack_pairs();
     void option_click_in_sms_mode_sends_nothing();
     void option_click_on_a_closed_port();
+    void keys_on_the_options_switch_nothing();
     void parsers_take_any_bytes();
 };
 
@@ -800,7 +803,7 @@ void TstConnection::mode_switch_to_sms()
     Rig r;
     SimN713 n;
     n.module_mode = 1;
-    n.switch_ack = QByteArray::fromHex("00D101");
+    n.switch_ack = QByteArray::fromHex("D100D101");
     install_n713(*r.b.module, n);
     bool form19_seen = false;
     QString wait_text;
@@ -832,7 +835,7 @@ void TstConnection::mode_switch_to_sms()
         QVERIFY(r.checked(2));
         QVERIFY(r.enabled("Option4"));
         r.b.module->forget();
-        click(&f, QStringLiteral("Option4"));
+        r.mouse_click(4);
         QVERIFY(form19_seen);
         QCOMPARE(wait_text, switch_wait);
         QCOMPARE(r.link().st.wait_message, switch_wait);
@@ -896,9 +899,9 @@ void TstConnection::mode_switch_ack_pairs()
         probe_due = r.b.clock.due(&r.link().Timer8);
         r.b.advance(52000);
     };
-    QVERIFY(r.run([&](Form14& f) {
+    QVERIFY(r.run([&](Form14&) {
         r.connect_and_handshake();
-        click(&f, QStringLiteral("Option5"));
+        r.mouse_click(5);
     }));
     QCOMPARE(parser_seen, accepted ? int(rx_n713_handshake) : int(rx_n713_mode_switch));
     if (accepted) {
@@ -915,11 +918,11 @@ void TstConnection::option_click_in_sms_mode_sends_nothing()
 {
     Rig r;
     install_n713(*r.b.module);
-    QVERIFY(r.run([&](Form14& f) {
+    QVERIFY(r.run([&](Form14&) {
         r.connect_and_handshake();
         QVERIFY(r.checked(4));
         r.b.module->forget();
-        click(&f, QStringLiteral("Option5"));
+        r.mouse_click(5);
         settle();
         QVERIFY(r.b.module->received.isEmpty());
         QCOMPARE(r.link().st.mode_option_5, -1);
@@ -941,7 +944,7 @@ void TstConnection::option_click_on_a_closed_port()
         r.connect_and_handshake();
         r.link().MSComm1.setPortOpen(false);
         r.b.module->forget();
-        click(&f, QStringLiteral("Option4"));
+        r.mouse_click(4);
         QVERIFY(!form19_seen);
         QVERIFY(r.b.module->received.isEmpty());
         QCOMPARE(r.link().st.rx_parser, int(rx_n713_mode_switch));
@@ -951,6 +954,40 @@ void TstConnection::option_click_on_a_closed_port()
         f.Command1[0]->setEnabled(true);
         click(&f, QStringLiteral("Command1(0)"));
         QCOMPARE(r.link().st.rx_parser, int(rx_n713_handshake));
+    }));
+}
+
+void TstConnection::keys_on_the_options_switch_nothing()
+{
+    Rig r;
+    SimN713 n;
+    n.module_mode = 1;
+    install_n713(*r.b.module, n);
+    int form19_shown = 0;
+    r.on_form19 = [&](Form19&) {
+        ++form19_shown;
+        r.b.advance(52000);
+    };
+    QVERIFY(r.run([&](Form14& f) {
+        r.connect_and_handshake();
+        QVERIFY(r.checked(2));
+        r.b.module->forget();
+        // Space selects the focused option, the arrow keys move the selection: no mode switch.
+        f.Option[4]->setFocus();
+        QTest::keyClick(f.Option[4], Qt::Key_Space);
+        QVERIFY(r.checked(4));
+        QTest::keyClick(f.Option[4], Qt::Key_Down);
+        QVERIFY(r.checked(5));
+        settle();
+        QCOMPARE(form19_shown, 0);
+        QVERIFY(r.b.module->received.isEmpty());
+        QCOMPARE(r.link().st.rx_parser, int(rx_n713_handshake));
+        QVERIFY(r.enabled("Command1(2)"));
+        // The mouse switches the module.
+        r.mouse_click(5);
+        QCOMPARE(form19_shown, 1);
+        QCOMPARE(r.b.module->received.toHex(' '), px("D10102").toHex(' '));
+        QCOMPARE(r.link().st.mode_option_5, -1);
     }));
 }
 

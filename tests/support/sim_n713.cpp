@@ -33,5 +33,5 @@ void install_n713(SimModule& module, const SimN713& n)
     module.on(request("D603"), value_reply(0xD6, n.d6));
     module.on(request("D103"), value_reply(0xD1, n.module_mode));
     if (!n.switch_ack.isEmpty())
-        module.on(request("D10102"), n713_reply(QByteArray::fromHex("D1") + n.switch_ack));
+        module.on(request("D10102"), n713_reply(n.switch_ack));
 }

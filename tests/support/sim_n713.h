@@ -13,7 +13,7 @@ struct SimN713 {
     quint8 d6 = 0;                // D6 b1
     quint8 module_mode = 2;       // D1 b1 (1 GPRS)
     QByteArray version = "N713V1.0.00";
-    QByteArray switch_ack = QByteArray::fromHex("0001");  // after P, in answer to D1 01 02 (empty: none)
+    QByteArray switch_ack = QByteArray::fromHex("D101");  // after P, in answer to D1 01 02 (empty: none)
 };
 
 // 1F 2F 3F 4F 5F 6F 7F 8F followed by the bytes given.
