@@ -100,6 +100,8 @@ QComboBox* make_combo(QWidget* parent, const QString& name, bool editable, const
 {
     QComboBox* c = make_combo(parent, name, place);
     c->setEditable(editable);
+    // A typed text is only the box's text: it joins no list and picks no item.
+    c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     if (editable) {
         const int i = static_cast<int>(items.indexOf(text));

@@ -48,6 +48,7 @@ private slots:
     void balance_query_refuses_long_texts();
     void work_mode_sequence_and_missing_choice();
     void work_mode_sequence_skips_typed_texts();
+    void typed_combo_texts_stay_out_of_the_lists();
     void second_run_starts_a_second_later();
     void button_lock_restores_saved_states();
     void hex_boxes_type_with_colons();
@@ -500,6 +501,28 @@ void TstForm17::work_mode_sequence_skips_typed_texts()
     QCOMPARE(o.module().received.toHex(' '), P("F90101").toHex(' '));
     QVERIFY(o.b.prompter.asked.isEmpty());
     QCOMPARE(o.buttons_enabled(), all_buttons);
+}
+
+void TstForm17::typed_combo_texts_stay_out_of_the_lists()
+{
+    // Enter in a combo box's text neither adds the text to its list nor counts as picking an item.
+    Open o;
+    auto* combo3 = find<QComboBox>(o.form, "Combo3");
+    combo3->lineEdit()->clear();
+    QTest::keyClicks(combo3->lineEdit(), QStringLiteral("300bps"));
+    QTest::keyClick(combo3->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo3->count(), 9);
+    QCOMPARE(combo3->currentText(), QStringLiteral("300bps"));
+    click(o.form, "Command6");
+    settle();
+    QCOMPARE(o.module().received.toHex(' '), P("F20100").toHex(' '));
+
+    auto* combo1 = find<QComboBox>(o.form, "Combo1");
+    combo1->lineEdit()->clear();
+    QTest::keyClicks(combo1->lineEdit(), QStringLiteral("abc"));
+    QTest::keyClick(combo1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo1->count(), 2);
+    QCOMPARE(text_of(o.form, "Combo2"), QStringLiteral("格式传输"));  // no Click of Combo1
 }
 
 void TstForm17::second_run_starts_a_second_later()
