@@ -69,7 +69,13 @@ protected:
             }
             const QString text = ke->text();
             if (text.isEmpty() || text.at(0).unicode() == 8)
-                return false;  // arrows, Delete, backspace work as usual
+                return false;  // arrows, backspace work as usual
+            // Delete carries the character 127 on some desktops: it deletes, it is not typed
+            if (ke->key() == Qt::Key_Delete)
+                return false;
+            // the one-line address box lets Tab move on to the next control
+            if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && qobject_cast<QLineEdit*>(box_))
+                return false;
             if ((ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
                 && (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::Cut)
                     || ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Undo)

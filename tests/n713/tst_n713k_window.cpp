@@ -172,6 +172,21 @@ void TstN713kWindow::key_handling()
     QCOMPARE(c.text("Text2"), QString("0A:1B:"));
     type_keys(c.window, "Text2", "x:");
     QCOMPARE(c.text("Text2"), QString("0A:1B:"));
+    // Delete deletes, also where the desktop sends it with the character 127; Tab leaves the address box
+    auto* text2 = find<QLineEdit>(c.window, "Text2");
+    text2->setFocus();
+    text2->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QApplication::sendEvent(text2, &del);
+    QCOMPARE(c.text("Text2"), QString("A:1B:"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(text2, &tab);
+    QCOMPARE(c.text("Text2"), QString("A:1B:"));
+    auto* send_area = find<QPlainTextEdit>(c.window, k_send);
+    QKeyEvent del2(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    send_area->moveCursor(QTextCursor::Start);
+    QApplication::sendEvent(send_area, &del2);
+    QCOMPARE(c.text(k_send), QString("7:01:"));
 
     // log and receive area take no typing
     type_keys(c.window, k_log, "abc");
