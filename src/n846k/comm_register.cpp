@@ -17,12 +17,10 @@ void register_comm(Link& link)
     link.dispatcher.set_parser(rx_n846k_comm, [&link, window] { parse_n846k_comm_input(link, window->data()); });
 
     link.hooks.set(QStringLiteral("Form16.show"), [&link, window](int) {
-        if (*window && !(*window)->closed()) {
-            // Already open: brought to the front as it is.
-            (*window)->place();
-            (*window)->raise();
-            return;
-        }
+        // Entered again while open (a new handshake took the port): the old window goes and a fresh one loads,
+        // so the parser is selected for it again instead of a window that hears nothing.
+        if (*window && !(*window)->closed())
+            (*window)->discard();
         auto* form = new Form16(link);
         *window = form;
         link.show_child(form);

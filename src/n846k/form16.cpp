@@ -396,6 +396,14 @@ void Form16::leave()
     close_with_frame(this);
 }
 
+void Form16::discard()
+{
+    closed_ = true;
+    rTimer.setEnabled(false);
+    Timer3.setEnabled(false);
+    close_with_frame(this);
+}
+
 void Form16::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {

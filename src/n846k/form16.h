@@ -51,6 +51,10 @@ public:
     // Places the window (or its frame in the main window) at its design place and size.
     void place();
 
+    // Closes the window for a fresh one that takes over the open port: its timers stop, the port, panel 1 and
+    // comm_k_open are left to the new window.
+    void discard();
+
     VbTimer rTimer;  // idle flush
     VbTimer Timer3;  // read-back ticks
 

@@ -135,10 +135,17 @@ void Form16Test::placed_at_its_design_place()
     QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(sub->windowFlags() & Qt::WindowSystemMenuHint));
-    // opening it again keeps the one window
+    // Entered again while open, after a new handshake took the parser: one window, loaded afresh on the open port.
+    QPointer<Form16> first = f;
+    b.link->st.rx_parser = rx_n713_handshake;
     b.link->hooks.call(QStringLiteral("Form16.show"));
     settle();
+    QVERIFY(!first);
     QCOMPARE(b.main->findChildren<Form16*>().size(), 1);
+    QCOMPARE(b.link->st.rx_parser, int(rx_n846k_comm));
+    QCOMPARE(b.link->st.comm_k_open, -1);
+    QVERIFY(b.link->MSComm1.PortOpen());
+    QCOMPARE(b.link->StatusBar1.text(1), b.link->port_panel_text());
 }
 
 void Form16Test::send_in_each_way_data()
