@@ -117,6 +117,8 @@ private slots:
     void port_refused_starts_nothing_data();
     void port_refused_starts_nothing();
     void handshake_split_replies();
+    void repeated_connect_dtr_data();
+    void repeated_connect_dtr();
     void sms_module_options_data();
     void sms_module_options();
     void gprs_module_ready_data();
@@ -320,6 +322,45 @@ void TstConnection::handshake_split_replies()
         QCOMPARE(r.b.module->times_of(px("FE03")), (QList<qint64>{t0 + 100}));
         QCOMPARE(r.b.module->times_of(px("F803")), (QList<qint64>{t0 + 1100}));
         QCOMPARE(r.b.module->times_of(px("D103")), (QList<qint64>{t0 + 5100}));
+    }));
+}
+
+void TstConnection::repeated_connect_dtr_data()
+{
+    QTest::addColumn<int>("module_mode");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<bool>("dtr_during_box");
+    QTest::newRow("SMS, settings option selected") << 2 << QByteArray::fromHex("010180") << false;
+    QTest::newRow("GPRS not logged in, other settings selected") << 1 << QByteArray::fromHex("000080") << false;
+    QTest::newRow("GPRS ready, communication selected") << 1 << QByteArray::fromHex("010180") << true;
+}
+
+void TstConnection::repeated_connect_dtr()
+{
+    QFETCH(int, module_mode);
+    QFETCH(QByteArray, status);
+    QFETCH(bool, dtr_during_box);
+    Rig r;
+    SimN713 n;
+    n.module_mode = static_cast<quint8>(module_mode);
+    n.status = status;
+    install_n713(*r.b.module, n);
+    QVERIFY(r.run([&](Form14& f) {
+        r.connect_and_handshake();
+        QCOMPARE(r.link().MSComm1.DTREnable(), true);
+        // Connect again with the options of the first handshake still selected.
+        f.Command1[0]->setEnabled(true);
+        bool dtr_in_box = !dtr_during_box;
+        r.b.prompter.while_open = [&](const Prompt& p) {
+            if (p.text == lamp)
+                dtr_in_box = r.link().MSComm1.DTREnable();
+        };
+        click(&f, QStringLiteral("Command1(0)"));
+        r.b.prompter.while_open = nullptr;
+        QCOMPARE(dtr_in_box, dtr_during_box);
+        QCOMPARE(r.link().MSComm1.DTREnable(), false);
+        r.b.advance(6000);
+        QCOMPARE(r.link().MSComm1.DTREnable(), true);
     }));
 }
 
