@@ -16,6 +16,10 @@ void register_settings(Link& link)
     auto window = std::make_shared<QPointer<Form17>>();
     link.dispatcher.set_parser(rx_n713_settings, [&link, window] { parse_n713_settings_reply(link, *window); });
     link.hooks.set(QStringLiteral("Form17.show"), [&link, window](int) {
+        // Entered again while open: the old window goes (its timers stop, the port stays) and a fresh one
+        // loads, so only one window writes to the port and the parser fills the one that is shown.
+        if (*window)
+            close_with_frame(window->data());
         auto* form = new Form17(link);
         *window = form;
         link.show_child(form);

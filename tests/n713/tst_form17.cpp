@@ -28,6 +28,7 @@ class TstForm17 : public QObject {
     Q_OBJECT
 private slots:
     void load_sets_parser_panel_defaults_and_dtr();
+    void entered_again_while_open_keeps_one_window();
     void replies_fill_labels_and_move_the_step_data();
     void replies_fill_labels_and_move_the_step();
     void variable_tail_completes_with_its_last_byte();
@@ -56,6 +57,32 @@ private slots:
     void text_boxes_refuse_other_keys();
     void exit_closes_port_and_window();
 };
+
+void TstForm17::entered_again_while_open_keeps_one_window()
+{
+    Open o;
+    QPointer<Form17> first = o.form;
+    QVERIFY(first);
+    // a new handshake took the parser before "进入" came again
+    o.link().st.rx_parser = rx_n713_handshake;
+    o.link().hooks.call(QStringLiteral("Form17.show"));
+    settle();
+    QVERIFY(!first);
+    int open = 0;
+    Form17* second = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* f = qobject_cast<Form17*>(w); f && &f->link() == &o.link()) {
+            ++open;
+            second = f;
+        }
+    QCOMPARE(open, 1);
+    QCOMPARE(o.link().st.rx_parser, 17);
+    QVERIFY(o.link().MSComm1.PortOpen());
+    // the reply fills the window that is shown
+    o.reply(P("F80001"));
+    QCOMPARE(text_of(second, QStringLiteral("Label3")), QStringLiteral("主动方式"));
+    o.form = second;
+}
 
 void TstForm17::load_sets_parser_panel_defaults_and_dtr()
 {
