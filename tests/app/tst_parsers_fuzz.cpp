@@ -134,7 +134,6 @@ void ParsersFuzzTest::parser_survives_any_bytes()
         }
         if (!in_form14)
             feed();
-        QVERIFY(true);
     }
 }
 
