@@ -1,7 +1,9 @@
 // Composition root: the real clock and message boxes, the main window, and every tester's windows and parsers.
+#include "gprs/register_module.h"
 #include "n713/register_module.h"
 #include "n846/register_module.h"
 #include "n846k/register_module.h"
+#include "n935/register_module.h"
 #include "shell/link/clock.h"
 #include "shell/link/link.h"
 #include "shell/link/prompter.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
     n846::register_module(link);
     n846k::register_module(link);
     n713::register_module(link);
+    n935::register_module(link);
+    gprs::register_module(link);
 
     MainWindow w(link);
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),

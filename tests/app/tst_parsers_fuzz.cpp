@@ -2,9 +2,11 @@
 // with its window open and after it was closed, while time passes. Nothing may crash or hang.
 #include "support/bench.h"
 
+#include "gprs/register_module.h"
 #include "n713/register_module.h"
 #include "n846/register_module.h"
 #include "n846k/register_module.h"
+#include "n935/register_module.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -84,6 +86,8 @@ void ParsersFuzzTest::parser_survives_any_bytes()
         n846::register_module(*b.link);
         n846k::register_module(*b.link);
         n713::register_module(*b.link);
+        n935::register_module(*b.link);
+        gprs::register_module(*b.link);
         QVERIFY(b.open());
         QRandomGenerator rng(seed * 7919u + static_cast<quint32>(parser));
         b.link->st.work_mode = static_cast<quint8>(seed & 1);
