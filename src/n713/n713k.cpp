@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ const QString k_system_prompt = QStringLiteral("系统提示");
 const QString k_prompt = QStringLiteral("提示");
 
 // Hex entry of the module-address box (at the caret) and of the send area in 十六进制 mode (at the end):
-// every key, pasted or dropped character goes through filter_hex_key, and a pair of digits is closed with ":".
+// every key, pasted, dropped or input-method committed character goes through filter_hex_key, and a pair of digits is closed with ":".
 class HexEntry : public QObject {
 public:
     HexEntry(QWidget* box, bool at_end, std::function<bool()> active)
@@ -54,6 +55,7 @@ protected:
         case QEvent::DragMove:
         case QEvent::Drop:
         case QEvent::ContextMenu:
+        case QEvent::InputMethod:
             if (!active_())
                 return false;
             break;
@@ -84,6 +86,10 @@ protected:
             type_text(text.left(1));
             return true;
         }
+        case QEvent::InputMethod:
+            // committed text is typed like a paste; preedit text never enters the box
+            type_text(static_cast<QInputMethodEvent*>(event)->commitString());
+            return true;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* de = static_cast<QDropEvent*>(event);

@@ -8,6 +8,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
 
 class HexAndKeysTest : public QObject {
     Q_OBJECT
@@ -22,6 +26,9 @@ private slots:
     void typing_appends_at_the_end_wherever_the_caret_is();
     void paste_and_drop_go_through_the_rule();
     void digit_box_keeps_digits_only();
+    void input_method_commit_is_a_paste_data();
+    void input_method_commit_is_a_paste();
+    void preedit_stays_out_of_a_ruled_box();
 };
 
 void HexAndKeysTest::hex_text_forms()
@@ -170,6 +177,111 @@ void HexAndKeysTest::digit_box_keeps_digits_only()
     QApplication::clipboard()->setText(QStringLiteral("1x2"));
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box.text(), QStringLiteral("65512"));
+}
+
+namespace {
+
+// What a user sees of a box: its text, the caret and the selection.
+struct BoxState {
+    QString text;
+    int caret;
+    QString selected;
+};
+
+BoxState state_of(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return {le->text(), le->cursorPosition(), le->selectedText()};
+    auto* pe = static_cast<QPlainTextEdit*>(w);
+    return {pe->toPlainText(), pe->textCursor().position(), pe->textCursor().selectedText()};
+}
+
+// A fresh box of one kind with a text and a selection from `from` to `to` (none when equal).
+std::unique_ptr<QWidget> ruled_box(bool line, KeyRule rule, const QString& text, int from, int to)
+{
+    std::unique_ptr<QWidget> w;
+    if (line) {
+        auto* le = new QLineEdit;
+        le->setText(text);
+        le->setSelection(from, to - from);
+        w.reset(le);
+    } else {
+        auto* pe = new QPlainTextEdit;
+        pe->setPlainText(text);
+        QTextCursor c = pe->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        pe->setTextCursor(c);
+        w.reset(pe);
+    }
+    w->setObjectName(QStringLiteral("box"));
+    install_key_filter(w.get(), rule);
+    return w;
+}
+
+}  // namespace
+
+void HexAndKeysTest::input_method_commit_is_a_paste_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("line");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("commit");
+    const struct {
+        KeyRule rule;
+        const char* name;
+    } rules[] = {{KeyRule::HexTyping, "typing"}, {KeyRule::HexFilter, "hex"}, {KeyRule::Digits, "digits"}};
+    const struct {
+        const char* name;
+        const char* text;
+        int from, to;
+    } boxes[] = {{"empty", "", 0, 0}, {"selection", "12:3", 1, 3}};
+    const QString commits[] = {QStringLiteral("gxz"), QStringLiteral("3a0"), QStringLiteral("中"), QString()};
+    for (const auto& r : rules)
+        for (bool line : {true, false})
+            for (const auto& b : boxes)
+                for (const QString& c : commits)
+                    QTest::addRow("%s %s %s \"%s\"", r.name, line ? "line" : "area", b.name, qPrintable(c))
+                        << int(r.rule) << line << QString::fromLatin1(b.text) << b.from << b.to << c;
+}
+
+void HexAndKeysTest::input_method_commit_is_a_paste()
+{
+    QFETCH(int, rule);
+    QFETCH(bool, line);
+    QFETCH(QString, start);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, commit);
+    const auto committed = ruled_box(line, KeyRule(rule), start, from, to);
+    commit_input(committed.get(), QStringLiteral("box"), commit);
+    const auto pasted = ruled_box(line, KeyRule(rule), start, from, to);
+    QApplication::clipboard()->setText(commit);
+    QTest::keyClick(pasted.get(), Qt::Key_V, Qt::ControlModifier);
+    const BoxState c = state_of(committed.get());
+    const BoxState p = state_of(pasted.get());
+    QCOMPARE(c.text, p.text);
+    QCOMPARE(c.caret, p.caret);
+    QCOMPARE(c.selected, p.selected);
+    // the rule ran: no letter outside it entered
+    QVERIFY(!c.text.contains(QLatin1Char('g')) && !c.text.contains(QLatin1Char('a')));
+}
+
+void HexAndKeysTest::preedit_stays_out_of_a_ruled_box()
+{
+    // the text being composed is neither shown in the box nor left behind once the input method commits
+    QPlainTextEdit area;
+    area.setObjectName(QStringLiteral("area"));
+    install_key_filter(&area, KeyRule::HexTyping);
+    area.setPlainText(QStringLiteral("D7:"));
+    commit_input(&area, QStringLiteral("area"), QString(), QStringLiteral("gxz"));
+    QVERIFY(area.textCursor().block().layout()->preeditAreaText().isEmpty());
+    QCOMPARE(area.toPlainText(), QStringLiteral("D7:"));
+    commit_input(&area, QStringLiteral("area"), QStringLiteral("0a"), QStringLiteral("zh"));
+    QVERIFY(area.textCursor().block().layout()->preeditAreaText().isEmpty());
+    QCOMPARE(area.toPlainText(), QStringLiteral("D7:0A:"));
 }
 
 QTEST_MAIN(HexAndKeysTest)

@@ -1,4 +1,5 @@
 // The one serial port and its receive dispatcher, driven against a simulated module on a pty.
+#include "shell/link/ansi_text.h"
 #include "support/bench.h"
 
 #include <QDialog>
@@ -29,6 +30,7 @@ private slots:
     void output_on_a_closed_port_writes_nothing();
     void dtr_is_kept_while_closed_and_applied_at_open();
     void ansi_output_is_gbk();
+    void empty_text_puts_nothing_on_the_line();
 };
 
 void SerialLinkTest::dispatcher_calls_the_selected_slot_only_data()
@@ -328,6 +330,26 @@ void SerialLinkTest::ansi_output_is_gbk()
     QVERIFY(b.link->MSComm1.Output(QStringLiteral("中A")));
     settle();
     QCOMPARE(b.module->received, QByteArray::fromHex("D6D041"));
+}
+
+void SerialLinkTest::empty_text_puts_nothing_on_the_line()
+{
+    bool ok = false;
+    QVERIFY(to_ansi(QString(), &ok).isEmpty());
+    QVERIFY(ok);
+    QVERIFY(to_ansi(QStringLiteral("")).isEmpty());
+
+    Bench b;
+    QVERIFY(b.open());
+    QList<QByteArray> written;
+    QObject::connect(&b.link->MSComm1, &MsComm::written, [&](const QByteArray& bytes) { written << bytes; });
+    QVERIFY(b.link->MSComm1.Output(QString()));
+    QVERIFY(b.link->MSComm1.Output(QStringLiteral("")));
+    QVERIFY(b.link->MSComm1.Output(QStringLiteral("A")));
+    settle();
+    QCOMPARE(b.module->received, QByteArray("A"));
+    QCOMPARE(written, QList<QByteArray>{"A"});
+    QVERIFY(b.prompter.asked.isEmpty());
 }
 
 QTEST_MAIN(SerialLinkTest)

@@ -194,10 +194,20 @@ void TstN713kWindow::key_handling()
     QCOMPARE(c.text(k_log), QString());
     QCOMPARE(c.text(k_receive), QString());
 
+    // an input method's committed text keeps the same rule; its preedit text never enters
+    send_area->setPlainText("D7:");
+    commit_input(c.window, k_send, "gx", "gxz");
+    QCOMPARE(c.text(k_send), QString("D7:"));
+    commit_input(c.window, k_send, "2b");
+    QCOMPARE(c.text(k_send), QString("D7:2B:"));
+
     // in 汉字 and 英文 mode the send area takes any text
     c.choose(SendModeMenu::englist);
     type_keys(c.window, k_send, "Hi!");
     QCOMPARE(c.text(k_send), QString("Hi!"));
+    c.choose(SendModeMenu::chinese);
+    commit_input(c.window, k_send, "你好");
+    QCOMPARE(c.text(k_send), QString("你好"));
 }
 
 void TstN713kWindow::send_active_formatted()

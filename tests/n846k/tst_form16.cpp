@@ -50,6 +50,7 @@ private slots:
     void failed_write_is_not_logged();
     void send_area_counts_whole_bytes();
     void typing_rules();
+    void input_method_text_keeps_the_send_area_rule();
     void log_appends_at_the_end_whatever_the_user_selected();
     void file_menu_clears_through_the_hook();
     void identity_label_double_click();
@@ -405,6 +406,23 @@ void Form16Test::typing_rules()
         type_keys(f, QString::fromLatin1(name), "12");
         QVERIFY2(text_of(f, QString::fromLatin1(name)).isEmpty(), name);
     }
+}
+
+void Form16Test::input_method_text_keeps_the_send_area_rule()
+{
+    Bench b;
+    Form16* f = open_form16(b, 1, 0);
+    QVERIFY(f);
+    // raw letters committed by an input method are no hex digits: nothing enters, nothing is sent
+    commit_input(f, "Text1(2)", "gxz", "gxz");
+    QCOMPARE(text_of(f, "Text1(2)"), QString());
+    click(f, "Command1(0)");
+    settle();
+    QCOMPARE(b.prompter.texts(), QStringList{QStringLiteral("您所发射的内容不符合要求， 请输入要发射的内容")});
+    QVERIFY(b.module->received.isEmpty());
+    commit_input(f, "Text1(2)", "4g1b");
+    QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("41:B"));
+    QCOMPARE(b.link->StatusBar1.text(3), QStringLiteral("发射区字节数：1"));
 }
 
 void Form16Test::log_appends_at_the_end_whatever_the_user_selected()

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +73,18 @@ void type_keys(QObject* root, const QString& name, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+void commit_input(QObject* root, const QString& name, const QString& commit, const QString& preedit)
+{
+    QWidget* w = find_widget(root, name);
+    if (!w) {
+        QTest::qFail(qPrintable(QStringLiteral("no box %1").arg(name)), __FILE__, __LINE__);
+        return;
+    }
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit);
+    QApplication::sendEvent(w, &event);
 }
 
 QString text_of(QObject* root, const QString& name)

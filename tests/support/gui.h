@@ -25,5 +25,7 @@ QWidget* find_window(const QString& name);
 void click(QObject* root, const QString& name);
 // Types text key by key into a box (each character as a key press, so the key filters run).
 void type_keys(QObject* root, const QString& name, const QString& text);
+// Sends what an input method sends to the box: a committed text and the preedit text still being composed.
+void commit_input(QObject* root, const QString& name, const QString& commit, const QString& preedit = {});
 // The text of a label, line edit, text edit or combo box.
 QString text_of(QObject* root, const QString& name);

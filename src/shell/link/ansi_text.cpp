@@ -52,6 +52,10 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, bool*
 
 QByteArray to_ansi(const QString& text, bool* ok)
 {
+    if (ok)
+        *ok = true;
+    if (text.isEmpty())
+        return {};  // an empty text has no buffer to copy from
     // UTF-32 input keeps one character per four bytes, so a failing character is skipped whole.
     QByteArray u32;
     const auto ucs4 = text.toUcs4();

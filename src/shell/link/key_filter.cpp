@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,7 +82,8 @@ KeyFilter::KeyFilter(KeyRule rule, QObject* parent) : QObject(parent), rule_(rul
 
 void KeyFilter::insert_text(QWidget* box, const QString& text)
 {
-    if (read_only(box))
+    // Nothing to insert leaves the box, its caret and its selection alone.
+    if (text.isEmpty() || read_only(box))
         return;
     if (rule_ == KeyRule::HexTyping) {
         QString t = box_text(box);
@@ -146,6 +148,12 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (k == text.at(0).unicode())
             return false;  // the key passes unchanged
         insert_text(box, QString(QChar(static_cast<char16_t>(k))));
+        return true;
+    }
+    case QEvent::InputMethod: {
+        // A committed text is taken like a paste of it. Preedit text is never shown in a ruled box: the
+        // event goes no further, so only what the rule keeps enters the box.
+        insert_text(box, static_cast<QInputMethodEvent*>(event)->commitString());
         return true;
     }
     case QEvent::DragEnter:

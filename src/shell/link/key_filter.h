@@ -1,5 +1,6 @@
 #pragma once
-// One event filter for the input boxes: every typed, pasted or dropped character goes through the box's rule.
+// One event filter for the input boxes: every typed, pasted, dropped or input-method committed character goes
+// through the box's rule.
 #include <QObject>
 
 class QWidget;
@@ -24,5 +25,5 @@ private:
     KeyRule rule_;
 };
 
-// Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste and drop included).
+// Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste, drop and input-method commits included).
 void install_key_filter(QWidget* box, KeyRule rule);

@@ -178,6 +178,8 @@ bool MsComm::Output(const QByteArray& bytes)
 {
     if (!port_->isOpen())
         return false;
+    if (bytes.isEmpty())
+        return true;  // nothing to put on the line
     in_output_ = true;
     const qint64 sent = port_->write(bytes);
     // The frame is on the line before DTR changes, a pause or a close follows.
