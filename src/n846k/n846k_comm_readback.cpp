@@ -1,5 +1,6 @@
 #include "n846k/n846k_comm_readback.h"
 
+#include "n846/d7_commands.h"
 #include "n846k/form16.h"
 #include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_reply_reader.h"
@@ -27,20 +28,6 @@ const ReplyRules& rules()
         [](quint8 command, quint8 value) { return command != 0xF4 || value == 0x03; },
     };
     return r;
-}
-
-QString address_type_text(quint8 v)
-{
-    switch (v) {
-    case 0:
-        return QStringLiteral("16进制ASCII");
-    case 1:
-        return QStringLiteral("二进制");
-    case 2:
-        return QStringLiteral("BCD码");
-    default:
-        return QStringLiteral("Q73模式");
-    }
 }
 
 void decode(Link& link, Form16& form, const Reply& r)
@@ -93,7 +80,7 @@ void decode(Link& link, Form16& form, const Reply& r)
         form.Label1(7)->setText(QString::number(r.p(1)));
         form.Label1(8)->setText(QString::number(r.p(2)));
         form.Label1(33)->setText(QString::number(r.p(3)));
-        form.Label1(34)->setText(address_type_text(r.p(4)));
+        form.Label1(34)->setText(n846::address_type_text(r.p(4)));
         break;
     case 0xF2: {
         const QString rate = comm_baud_text(r.p(0));

@@ -133,48 +133,23 @@ bool wake_time_units(const QString& text, quint16& out)
     return true;
 }
 
-bool passive_address_chars(const QString& text, QByteArray& out)
-{
-    if (text.isEmpty() || text.size() > 2)
-        return false;
-    const QString two = text.size() == 1 ? QStringLiteral("0") + text : text;
-    for (QChar c : two)
-        if (c.unicode() > 0x7F)
-            return false;
-    out = two.toLatin1();
-    return true;
-}
-
 namespace {
-constexpr struct {
-    int rate;
-    quint8 code;
-} rates[] = {{1200, 0x03},  {2400, 0x04},  {4800, 0x05},  {9600, 0x06},  {14400, 0x07},
-             {19200, 0x08}, {38400, 0x09}, {57600, 0x0A}, {115200, 0x0B}};
+constexpr int rate_0b = 115200;  // the one rate the N846K adds to the N846's codes
 }
 
 quint8 baud_code(int rate)
 {
-    for (const auto& r : rates)
-        if (r.rate == rate)
-            return r.code;
-    return 0;
+    return rate == rate_0b ? 0x0B : n846::baud_code(rate);
 }
 
 quint8 baud_code_of_text(const QString& rate_text)
 {
-    for (const auto& r : rates)
-        if (rate_text == QString::number(r.rate) + QStringLiteral("bps"))
-            return r.code;
-    return 0;
+    return rate_text == QString::number(rate_0b) + QStringLiteral("bps") ? 0x0B : n846::baud_code_of_text(rate_text);
 }
 
 int baud_rate_of_code(quint8 code)
 {
-    for (const auto& r : rates)
-        if (r.code == code)
-            return r.rate;
-    return 0;
+    return code == 0x0B ? rate_0b : n846::baud_rate_of_code(code);
 }
 
 QString baud_rate_text(quint8 code)

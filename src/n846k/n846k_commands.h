@@ -4,6 +4,8 @@
 //
 // A frame is 1F 2F 3F 4F 5F 6F 7F 8F, the command byte, the sub-command byte and the command's parameters,
 // written in one piece; queries are 10 bytes, sets 11, 12 or 14. Two-byte numbers go high byte first.
+#include "n846/d7_commands.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -61,12 +63,10 @@ bool restart_count_byte(const QString& text, quint8& out);
 // A wake time in ms: rounded half to even, divided by 400 and rounded half to even again; false when the
 // units fall outside 0..65535.
 bool wake_time_units(const QString& text, quint16& out);
-// Passive-mode address as two ASCII characters: one character c gives "0" c, two characters go as they
-// are; false for an empty text and for three or more characters (100..255 cannot be carried).
-bool passive_address_chars(const QString& text, QByteArray& out);
+// Passive-mode address as two ASCII characters (the N846's rule: 100..255 cannot be carried).
+using n846::passive_address_chars;
 
-// baud_code of a rate: 1200 03, 2400 04, 4800 05, 9600 06, 14400 07, 19200 08, 38400 09, 57600 0A,
-// 115200 0B; 00 for any other rate.
+// baud_code of the N846K: the N846's codes 03 (1200) to 0A (57600), and 0B for 115200; 00 for any other rate.
 quint8 baud_code(int rate);
 // baud_code of a rate text "9600bps"; 00 for a text that is no rate.
 quint8 baud_code_of_text(const QString& rate_text);

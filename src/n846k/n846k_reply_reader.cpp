@@ -1,5 +1,6 @@
 #include "n846k/n846k_reply_reader.h"
 
+#include "n846/d7_reader.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 
@@ -36,24 +37,6 @@ const Layout* layout_of_state(int state)
     return nullptr;
 }
 
-// expect/take mirror the N713 reply framing helpers: this module sits below n713 and cannot use them.
-void expect(Link& link, int state, int count)
-{
-    link.st.rx_state = state;
-    link.MSComm1.setRThreshold(count);
-    link.MSComm1.setInputLen(count);
-}
-
-// Reads `count` bytes into comm_bytes when that many wait.
-bool take(Link& link, int count)
-{
-    if (link.MSComm1.InBufferCount() < count)
-        return false;
-    link.MSComm1.setInputLen(count);
-    link.st.comm_bytes = link.MSComm1.Input();
-    return link.st.comm_bytes.size() == count;
-}
-
 // The count that a state waits for (0: not a state of the reader).
 int need_of(int state)
 {
@@ -69,9 +52,7 @@ int need_of(int state)
 
 ReadStep need_more(Link& link, int count)
 {
-    // The next receive event comes when the whole piece waits.
-    link.MSComm1.setRThreshold(count);
-    link.MSComm1.setInputLen(count);
+    n846::expect_more(link, count);
     return ReadStep::need_more;
 }
 
@@ -104,7 +85,7 @@ QByteArray all_reply_commands()
 
 void reset_reader(Link& link)
 {
-    expect(link, reply_start, 1);
+    n846::expect_field(link, reply_start, 1);
 }
 
 ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
@@ -116,17 +97,17 @@ ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
         reset_reader(link);
         return ReadStep::consumed;
     }
-    if (!take(link, need))
+    if (!n846::take_field(link, need))
         return need_more(link, need);
 
     switch (state) {
     case reply_start:
         if (byte0(link) == 0x1F)
-            expect(link, reply_marker, 7);
+            n846::expect_field(link, reply_marker, 7);
         return ReadStep::consumed;
     case reply_marker:
         if (link.st.comm_bytes == QByteArray::fromHex("2F3F4F5F6F7F8F"))
-            expect(link, reply_command, 1);
+            n846::expect_field(link, reply_command, 1);
         else
             reset_reader(link);
         return ReadStep::consumed;
@@ -134,9 +115,9 @@ ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
         const quint8 command = byte0(link);
         const Layout* l = rules.commands.contains(static_cast<char>(command)) ? layout_of_command(command) : nullptr;
         if (l)
-            expect(link, l->state, l->length);
+            n846::expect_field(link, l->state, l->length);
         else
-            expect(link, reply_command, 1);
+            n846::expect_field(link, reply_command, 1);
         return ReadStep::consumed;
     }
     case reply_identity_words:
@@ -153,11 +134,11 @@ ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
     if (l->command == 0xF4 || l->command == 0xFD) {
         const quint8 value = static_cast<quint8>(field.at(0));
         if (rules.accept_result && !rules.accept_result(l->command, value)) {
-            expect(link, state, 1);
+            n846::expect_field(link, state, 1);
             return ReadStep::consumed;
         }
         if (l->command == 0xF4 && value == 0x03) {
-            expect(link, reply_identity_words, 4);
+            n846::expect_field(link, reply_identity_words, 4);
             return ReadStep::consumed;
         }
     }
@@ -169,16 +150,7 @@ ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
 
 bool next_reply(Link& link, const ReplyRules& rules, Reply& out)
 {
-    for (;;) {
-        switch (read_step(link, rules, out)) {
-        case ReadStep::need_more:
-            return false;
-        case ReadStep::reply:
-            return true;
-        case ReadStep::consumed:
-            break;
-        }
-    }
+    return n846::step_until_reply([&] { return read_step(link, rules, out); });
 }
 
 int step_after(const Reply& r, int step)

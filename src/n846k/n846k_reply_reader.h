@@ -23,6 +23,8 @@
 //     while (n846k::next_reply(link, rules, r))
 //         decode(r);            // state is back at 0 with threshold 1: message boxes are safe here
 // or, in a parser with another role sharing rx_state, one pass at a time with read_step().
+#include "n846/d7_reader.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -63,11 +65,8 @@ struct ReplyRules {
 // Every reply command: FD EC E2 F3 F4 F5 F6 F7 F8 F9 FB E1 F2 E4 D3 D2 DB (the settings window's parser).
 QByteArray all_reply_commands();
 
-enum class ReadStep {
-    need_more,  // fewer bytes wait than the state needs; threshold and read length now ask for them
-    consumed,   // a piece was read (or dropped); call again
-    reply,      // a whole reply is in `out`; the reader is back at state 0 with threshold and read length 1
-};
+// need_more, consumed, reply: as the D7 reader's steps.
+using ReadStep = n846::ReadStep;
 
 // One pass from st.rx_state: reads the one piece that the state needs, when that many bytes wait.
 // A state the reader does not know (left by another parser) starts over at state 0.

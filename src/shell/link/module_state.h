@@ -33,6 +33,8 @@ struct ModuleState {
     int rx_parser = rx_none;
     int rx_state = 0;
     QByteArray comm_bytes;
+    // the first part of a D7 reply read in two stages, kept until the rest has come
+    QByteArray rx_first_field;
 
     // the port list of this run ("COM3", ...; one empty name when there is none)
     QStringList serial_port_names{QString()};
