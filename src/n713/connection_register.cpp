@@ -1,23 +1,13 @@
 #include "n713/connect_handshake.h"
 #include "n713/form14.h"
 #include "n713/n713_link_timers.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
 namespace n713 {
-
-namespace {
-QWidget* main_window()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("main"))
-            return w;
-    return nullptr;
-}
-}  // namespace
 
 void register_connection(Link& link)
 {

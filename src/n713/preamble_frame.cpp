@@ -1,6 +1,7 @@
 #include "n713/preamble_frame.h"
 
 #include "shell/link/link.h"
+#include "shell/link/rx_fields.h"
 
 QByteArray frame_preamble()
 {
@@ -39,9 +40,7 @@ namespace preamble {
 
 void expect(Link& link, int state, int count)
 {
-    link.st.rx_state = state;
-    link.MSComm1.setRThreshold(count);
-    link.MSComm1.setInputLen(count);
+    expect_field(link, state, count);
 }
 
 void restart(Link& link)
@@ -51,11 +50,7 @@ void restart(Link& link)
 
 bool take(Link& link, int count)
 {
-    if (link.MSComm1.InBufferCount() < count)
-        return false;
-    link.MSComm1.setInputLen(count);
-    link.st.comm_bytes = link.MSComm1.Input();
-    return link.st.comm_bytes.size() == count;
+    return take_field(link, count);
 }
 
 Step framing_step(Link& link)

@@ -3,6 +3,7 @@
 #include "shell/confirm_dialog.h"
 #include "shell/form10.h"
 #include "shell/form11.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 
 #include <QApplication>
@@ -20,10 +21,7 @@ QWidget* owner_window()
 {
     if (QWidget* w = QApplication::activeWindow())
         return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("main"))
-            return w;
-    return nullptr;
+    return main_window();
 }
 
 // Runs one of the wait windows modally, remembering it in `slot` while it is open.

@@ -1,5 +1,6 @@
 #include "shell/link/controls.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
@@ -101,12 +102,15 @@ QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QStr
     return b;
 }
 
-QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place)
+QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_box)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!frame)
         return nullptr;
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (close_box)
+        flags |= Qt::WindowCloseButtonHint;
+    frame->setWindowFlags(flags);
     frame->setGeometry(place);
     frame->show();
     return frame;
@@ -118,4 +122,12 @@ void close_with_frame(QWidget* window)
         frame->close();
     else
         window->close();
+}
+
+QWidget* main_window()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("main"))
+            return w;
+    return nullptr;
 }

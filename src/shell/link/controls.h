@@ -38,8 +38,10 @@ QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect
 QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QString& tip, const QRect& place);
 
 // Puts the workspace frame of a window shown as a child at `place`, with a fixed border and no system menu,
-// minimise, maximise or close box (the window's own exit button is the way out). Returns the frame, or
-// nullptr (touching nothing) when the window has none.
-QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place);
+// minimise or maximise box. Without `close_box` it has no close box either (the window's own exit button is
+// the way out). Returns the frame, or nullptr (touching nothing) when the window has none.
+QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_box = false);
 // Closes a window shown as a workspace child together with its frame (or just the window when it has none).
 void close_with_frame(QWidget* window);
+// The main window `main` (the top-level window of that name), or null when there is none.
+QWidget* main_window();

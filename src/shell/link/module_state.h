@@ -67,6 +67,12 @@ struct ModuleState {
     QString wait_message;
     int connect_attempts = 0;
 
+    // N935 replies: the code of the reply being read, the payload length of a 7D or 77 reply, and the payload
+    // of the latest one from index 0 (its decoders read it; bytes behind a shorter payload keep their values)
+    quint8 connect_reply = 0;
+    int reply_payload_length = 0;
+    QByteArray rx_buffer = QByteArray(1001, '\0');
+
     // open communication windows (0 / -1)
     int comm_open = 0;
     int comm_k_open = 0;

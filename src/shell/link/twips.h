@@ -4,7 +4,8 @@
 #include <QRect>
 #include <QSize>
 
-constexpr int twips(int t) { return (t >= 0 ? t + 7 : t - 7) / 15; }
+constexpr int twips_per_pixel = 15;
+constexpr int twips(int t) { return (t >= 0 ? t + 7 : t - 7) / twips_per_pixel; }
 inline QSize twips_size(int w, int h) { return {twips(w), twips(h)}; }
 inline QPoint twips_point(int left, int top) { return {twips(left), twips(top)}; }
 inline QRect twips_rect(int left, int top, int w, int h) { return {twips(left), twips(top), twips(w), twips(h)}; }
