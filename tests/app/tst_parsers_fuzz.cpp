@@ -16,7 +16,7 @@
 
 namespace {
 
-QByteArray noisy_chunk(QRandomGenerator& rng)
+QByteArray noisy_chunk(QRandomGenerator& rng, int parser)
 {
     static const QByteArray preamble = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
     static const QByteArray commands = QByteArray::fromHex("FDF8F9ECD6D1DAC5C6C7C8D2D3DBE2E4F2F4F6A2A3D40102FAFCFF");
@@ -35,6 +35,12 @@ QByteArray noisy_chunk(QRandomGenerator& rng)
             break;
         case 2:  // data-frame leaders of the communication windows
             out += QByteArray::fromHex("D7") + static_cast<char>(rng.bounded(256));
+            if (parser == rx_n935_link) {  // an N935 reply code and a length, often one it can take
+                static const QByteArray codes = QByteArray::fromHex("7F7E7C7A7D77");
+                out += codes[static_cast<int>(rng.bounded(codes.size()))];
+                out += static_cast<char>(rng.bounded(5));
+                out += static_cast<char>(rng.bounded(256));
+            }
             break;
         case 3:
             out += QByteArray::fromHex("21") + static_cast<char>(rng.bounded(256)) + static_cast<char>(rng.bounded(256));
@@ -66,7 +72,8 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n846k_settings, "Form15.show"},
                                            {rx_n846k_comm, "Form16.show"},
                                            {rx_n713_handshake, "Form14.show"},
-                                           {rx_n713_mode_switch, "Form14.show"}};
+                                           {rx_n713_mode_switch, "Form14.show"},
+                                           {rx_n935_link, "Form21.show"}};
     for (const auto& c : cases) {
         QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
         QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;
@@ -98,7 +105,7 @@ void ParsersFuzzTest::parser_survives_any_bytes()
             b.link->st.rx_parser = parser;
             for (int round = 0; round < 60; ++round) {
                 b.module->split = rng.bounded(4) == 0;
-                b.module->send(noisy_chunk(rng));
+                b.module->send(noisy_chunk(rng, parser));
                 settle();
                 if (rng.bounded(3) == 0)
                     b.clock.advance(static_cast<qint64>(rng.bounded(1500)));
