@@ -4,10 +4,12 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,9 +110,15 @@ QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_b
     if (!frame)
         return nullptr;
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The workspace draws a close box only beside a system menu; its icon stays blank.
     if (close_box)
-        flags |= Qt::WindowCloseButtonHint;
+        flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
     frame->setWindowFlags(flags);
+    if (close_box) {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        frame->setWindowIcon(QIcon(blank));
+    }
     frame->setGeometry(place);
     frame->show();
     return frame;
