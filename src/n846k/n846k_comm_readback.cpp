@@ -3,6 +3,7 @@
 #include "n846/d7_commands.h"
 #include "n846k/form16.h"
 #include "n846k/n846k_comm_input.h"
+#include "n846k/n846k_commands.h"
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
@@ -100,10 +101,7 @@ QByteArray comm_query(int step)
 {
     if (step < 0 || step > 12)
         return {};
-    QByteArray q = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
-    q.append(static_cast<char>(queries[step]));
-    q.append('\x03');
-    return q;
+    return query_frame(queries[step]);
 }
 
 QString comm_baud_text(quint8 code)

@@ -1,29 +1,16 @@
 #include "n846k/n846k_commands.h"
 
+#include "n713/preamble_frame.h"
+
 #include "shell/link/hex_text.h"
 
 #include <cmath>
 
 namespace n846k {
 
-// Own copy of the N713 framing: this module sits below n713 and cannot use n713/preamble_frame.
-QByteArray n846k_preamble()
-{
-    return QByteArray::fromHex("1F2F3F4F5F6F7F8F");
-}
-
-QByteArray command_frame(quint8 command, quint8 sub_command, const QByteArray& parameters)
-{
-    QByteArray f = n846k_preamble();
-    f.append(static_cast<char>(command));
-    f.append(static_cast<char>(sub_command));
-    f.append(parameters);
-    return f;
-}
-
 QByteArray query_frame(quint8 command, quint8 sub_command)
 {
-    return command_frame(command, sub_command);
+    return preamble_frame(command, sub_command);
 }
 
 AddressCheck check_address(const QString& project, const QString& station)
@@ -185,77 +172,77 @@ QByteArray word(quint16 v)
 
 QByteArray identity_set_frame(const QByteArray& address, bool forced)
 {
-    return command_frame(cmd_identity, forced ? sub_forced : sub_set, address.left(2));
+    return preamble_frame(cmd_identity, forced ? sub_forced : sub_set, address.left(2));
 }
 
 QByteArray target_set_frame(const QByteArray& address)
 {
-    return command_frame(cmd_target, sub_set, address.left(2));
+    return preamble_frame(cmd_target, sub_set, address.left(2));
 }
 
 QByteArray baud_set_frame(quint8 code)
 {
-    return command_frame(cmd_baud, sub_set, bytes({code}));
+    return preamble_frame(cmd_baud, sub_set, bytes({code}));
 }
 
 QByteArray heartbeat_set_frame(const QByteArray& hi_lo)
 {
-    return command_frame(cmd_heartbeat, sub_set, hi_lo.left(2));
+    return preamble_frame(cmd_heartbeat, sub_set, hi_lo.left(2));
 }
 
 QByteArray restart_set_frame(quint8 count)
 {
-    return command_frame(cmd_restart, sub_set, bytes({count}));
+    return preamble_frame(cmd_restart, sub_set, bytes({count}));
 }
 
 QByteArray work_mode_set_frame(bool active)
 {
-    return command_frame(cmd_work_mode, sub_set, bytes({active ? 1 : 0}));
+    return preamble_frame(cmd_work_mode, sub_set, bytes({active ? 1 : 0}));
 }
 
 QByteArray transfer_format_set_frame(bool formatted)
 {
-    return command_frame(cmd_transfer_format, sub_set, bytes({formatted ? 1 : 0}));
+    return preamble_frame(cmd_transfer_format, sub_set, bytes({formatted ? 1 : 0}));
 }
 
 QByteArray hidden_mode_set_frame(quint8 mode)
 {
-    return command_frame(cmd_hidden_mode, sub_set, bytes({mode}));
+    return preamble_frame(cmd_hidden_mode, sub_set, bytes({mode}));
 }
 
 QByteArray address_params_set_frame(quint8 start, quint8 length, quint8 group_max, quint8 type)
 {
-    return command_frame(cmd_address_params, sub_set, bytes({start, length, group_max, type}));
+    return preamble_frame(cmd_address_params, sub_set, bytes({start, length, group_max, type}));
 }
 
 QByteArray passive_address_set_frame(const QByteArray& chars)
 {
-    return command_frame(cmd_passive_address, sub_set, chars.left(2));
+    return preamble_frame(cmd_passive_address, sub_set, chars.left(2));
 }
 
 QByteArray power_saving_set_frame(bool on)
 {
-    return command_frame(cmd_power_saving, sub_set, bytes({on ? 1 : 0}));
+    return preamble_frame(cmd_power_saving, sub_set, bytes({on ? 1 : 0}));
 }
 
 QByteArray wake_mode_set_frame(bool mode2)
 {
-    return command_frame(cmd_wake_mode, sub_set, bytes({mode2 ? 1 : 0, 0, 0, 0}));
+    return preamble_frame(cmd_wake_mode, sub_set, bytes({mode2 ? 1 : 0, 0, 0, 0}));
 }
 
 QByteArray wake_times_set_frame(quint16 data_units, quint16 idle_units)
 {
-    return command_frame(cmd_wake_times, sub_set, word(data_units) + word(idle_units));
+    return preamble_frame(cmd_wake_times, sub_set, word(data_units) + word(idle_units));
 }
 
 QByteArray next_start_set_frame(bool identity_setting)
 {
-    return command_frame(cmd_next_start, sub_set, bytes({identity_setting ? 1 : 0}));
+    return preamble_frame(cmd_next_start, sub_set, bytes({identity_setting ? 1 : 0}));
 }
 
 QByteArray module_type_set_frame(bool sms)
 {
-    return command_frame(cmd_module_type, sub_set, bytes({sms ? 2 : 1}));
+    return preamble_frame(cmd_module_type, sub_set, bytes({sms ? 2 : 1}));
 }
 
 }  // namespace n846k

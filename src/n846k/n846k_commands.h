@@ -2,8 +2,9 @@
 // The N846K command set over the preamble envelope: the set and query frames, and the rules that turn the
 // settings window's texts into the values the frames carry. Plain code, no widgets.
 //
-// A frame is 1F 2F 3F 4F 5F 6F 7F 8F, the command byte, the sub-command byte and the command's parameters,
-// written in one piece; queries are 10 bytes, sets 11, 12 or 14. Two-byte numbers go high byte first.
+// A frame is preamble_frame (n713/preamble_frame.h): 1F 2F 3F 4F 5F 6F 7F 8F, the command byte, the
+// sub-command byte and the command's parameters, written in one piece; queries are 10 bytes, sets 11, 12 or 14.
+// Two-byte numbers go high byte first.
 #include "n846/d7_commands.h"
 
 #include <QByteArray>
@@ -33,10 +34,6 @@ enum Command : quint8 {
 
 enum SubCommand : quint8 { sub_set = 0x01, sub_forced = 0x02, sub_query = 0x03, sub_identity_query = 0x04 };
 
-// 1F 2F 3F 4F 5F 6F 7F 8F
-QByteArray n846k_preamble();
-// preamble, command, sub-command, parameters.
-QByteArray command_frame(quint8 command, quint8 sub_command, const QByteArray& parameters = {});
 // preamble, command, 03 (04 for the settings window's identity query): 10 bytes.
 QByteArray query_frame(quint8 command, quint8 sub_command = sub_query);
 

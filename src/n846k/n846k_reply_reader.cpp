@@ -1,5 +1,6 @@
 #include "n846k/n846k_reply_reader.h"
 
+#include "n713/preamble_frame.h"
 #include "n846/d7_reader.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
@@ -106,7 +107,7 @@ ReadStep read_step(Link& link, const ReplyRules& rules, Reply& out)
             n846::expect_field(link, reply_marker, 7);
         return ReadStep::consumed;
     case reply_marker:
-        if (link.st.comm_bytes == QByteArray::fromHex("2F3F4F5F6F7F8F"))
+        if (link.st.comm_bytes == frame_preamble().mid(1))
             n846::expect_field(link, reply_command, 1);
         else
             reset_reader(link);
