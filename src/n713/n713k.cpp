@@ -35,11 +35,11 @@ const QString k_system_prompt = QStringLiteral("系统提示");
 const QString k_prompt = QStringLiteral("提示");
 
 // Hex entry of the module-address box (at the caret) and of the send area in 十六进制 mode (at the end):
-// every key, pasted, dropped or input-method committed character goes through filter_hex_key, and a pair of digits is closed with ":".
+// every key, pasted, dropped or input-method committed character goes through filter_hex_key, and a pair of
+// digits is closed with ":".
 class HexEntry : public QObject {
 public:
-    HexEntry(QWidget* box, bool at_end, std::function<bool()> active)
-        : QObject(box), box_(box), at_end_(at_end), active_(std::move(active))
+    HexEntry(QWidget* box, std::function<bool()> active) : QObject(box), box_(box), active_(std::move(active))
     {
         box->installEventFilter(this);
         if (auto* pe = qobject_cast<QPlainTextEdit*>(box))
@@ -129,41 +129,60 @@ protected:
     }
 
 private:
-    QString box_text() const
-    {
-        if (auto* le = qobject_cast<QLineEdit*>(box_))
-            return le->text();
-        return static_cast<QPlainTextEdit*>(box_)->toPlainText();
-    }
-    void insert(const QString& s, bool at_end)
-    {
-        if (auto* le = qobject_cast<QLineEdit*>(box_)) {
-            if (at_end)
-                le->end(false);
-            le->insert(s);
-        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(box_)) {
-            if (at_end)
-                pe->moveCursor(QTextCursor::End);
-            pe->insertPlainText(s);
-        }
-    }
-    void type_key(int key)
-    {
-        filter_hex_key(key);
-        if (key != 0)
-            insert(QString(QChar(static_cast<char16_t>(key))), at_end_);
-        if (box_text().size() % 3 == 2)
-            insert(QStringLiteral(":"), true);
-    }
+    // The whole text is worked out first and goes into the box in one edit: a paste costs its length, and
+    // the box's change handler runs once.
     void type_text(const QString& text)
     {
-        for (QChar c : text)
-            if (c.unicode() != 8)
-                type_key(c.unicode());
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(box_)) {
+            // the send area: every character goes to the end, whatever the caret or selection
+            const QString before = pe->toPlainText();
+            const QString after = hex_typing_append(before, text);
+            if (after.size() > before.size()) {
+                pe->moveCursor(QTextCursor::End);
+                pe->insertPlainText(after.mid(before.size()));
+            }
+            return;
+        }
+        auto* le = qobject_cast<QLineEdit*>(box_);
+        if (!le)
+            return;
+        // The address box: a character goes to the caret (the first one replaces the selection); a closing
+        // ":" goes to the end and the caret follows it there.
+        const QString before = le->text();
+        int sel_start = le->hasSelectedText() ? le->selectionStart() : -1;
+        const int sel_length = le->hasSelectedText() ? static_cast<int>(le->selectedText().size()) : 0;
+        QString head = before.left(le->cursorPosition()), tail = before.mid(le->cursorPosition());
+        bool changed = false;
+        for (QChar c : text) {
+            int key = c.unicode();
+            if (key == 8)
+                continue;
+            filter_hex_key(key);
+            if (key != 0) {
+                if (sel_start >= 0) {
+                    head = before.left(sel_start);
+                    tail = before.mid(sel_start + sel_length);
+                }
+                sel_start = -1;
+                head += QChar(static_cast<char16_t>(key));
+                changed = true;
+            }
+            if ((head.size() + tail.size()) % 3 == 2) {
+                head += tail;
+                head += QLatin1Char(':');
+                tail.clear();
+                sel_start = -1;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+        le->selectAll();
+        le->insert(head + tail);
+        le->setCursorPosition(static_cast<int>(head.size()));
     }
 
     QWidget* box_;
-    bool at_end_;
     std::function<bool()> active_;
 };
 
@@ -265,11 +284,11 @@ void N713K::build()
 
     label11_ = add_label(this, QStringLiteral("Label11"), QStringLiteral("模块地址"), 2880, 4080);
     text2_ = line_box(this, QStringLiteral("Text2"), 3840, 4080, 1665, 285);
-    entry_filters_ << new HexEntry(text2_, false, [] { return true; });
+    entry_filters_ << new HexEntry(text2_, [] { return true; });
 
     big_caption(add_label(this, QStringLiteral("Label1(3)"), QStringLiteral("发送区"), 120, 4440));
     text_send_ = text_area(this, QStringLiteral("Text1(1)"), 120, 4800, 5415, 3015);
-    entry_filters_ << new HexEntry(text_send_, true, [this] { return send_mode() == n713::SendMode::sendhex; });
+    entry_filters_ << new HexEntry(text_send_, [this] { return send_mode() == n713::SendMode::sendhex; });
     connect(text_send_, &QPlainTextEdit::textChanged, this, &N713K::update_byte_count);
     label1_5_ = add_label(this, QStringLiteral("Label1(5)"), QStringLiteral("接收方电话号码"), 2400, 4440);
     text_receiver_ = line_box(this, QStringLiteral("Text1(4)"), 3840, 4440, 1665, 285);

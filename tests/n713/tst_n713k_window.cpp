@@ -1,5 +1,6 @@
 // The N713 communication window against a simulated module on a pty: layout, counter, key handling,
 // sending in the four layouts, refusals, the receive parser and the message decoding.
+#include "support/hex_paste.h"
 #include "support/sim_n713_comm.h"
 
 #include "shell/link/hex_text.h"
@@ -36,6 +37,9 @@ private slots:
     void counter();
     void mode_change_empties_send_area();
     void key_handling();
+    void hex_paste_gives_what_typing_gives_data();
+    void hex_paste_gives_what_typing_gives();
+    void paste_of_20000_hex_digits();
     void send_active_formatted();
     void send_passive_frames();
     void long_frame_log_split();
@@ -208,6 +212,77 @@ void TstN713kWindow::key_handling()
     c.choose(SendModeMenu::chinese);
     commit_input(c.window, k_send, "你好");
     QCOMPARE(c.text(k_send), QString("你好"));
+}
+
+void TstN713kWindow::hex_paste_gives_what_typing_gives_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("send area, empty") << k_send << "" << 0 << 0 << "d7 01\nzz3";
+    QTest::newRow("send area, open pair") << k_send << "D7:0" << 0 << 0 << "1a";
+    QTest::newRow("send area, selection kept") << k_send << "D7:01:" << 1 << 4 << "ab";
+    QTest::newRow("send area, nothing kept") << k_send << "D7:" << 0 << 3 << "xyz";
+    QTest::newRow("send area, colon deleted") << k_send << "D7:0" << 0 << 0 << "g";
+    QTest::newRow("address, caret in the middle") << "Text2" << "0A:1B:" << 1 << 1 << "c";
+    QTest::newRow("address, selection replaced") << "Text2" << "0A:1B:" << 1 << 4 << "cd";
+    QTest::newRow("address, first key dropped") << "Text2" << "0A:1B:" << 1 << 4 << "gc";
+    QTest::newRow("address, colon before a key") << "Text2" << "0A:1" << 2 << 3 << "xe";
+    QTest::newRow("address, nothing kept") << "Text2" << "0A:1B:" << 0 << 2 << "xyz";
+}
+
+void TstN713kWindow::hex_paste_gives_what_typing_gives()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, start);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    CommBench c(0, 1, SendModeMenu::sendhex);
+    QWidget* w = find_widget(c.window, box);
+    QVERIFY(w);
+    // the box as the user left it: text, caret at `to`, selection from `from`
+    auto reset = [&] {
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            le->setText(start);
+            le->setSelection(from, to - from);
+        } else {
+            auto* pe = static_cast<QPlainTextEdit*>(w);
+            pe->setPlainText(start);
+            QTextCursor cur = pe->textCursor();
+            cur.setPosition(from);
+            cur.setPosition(to, QTextCursor::KeepAnchor);
+            pe->setTextCursor(cur);
+        }
+    };
+    auto caret = [&] {
+        if (auto* le = qobject_cast<QLineEdit*>(w))
+            return qMakePair(le->cursorPosition(), le->selectedText());
+        auto* pe = static_cast<QPlainTextEdit*>(w);
+        return qMakePair(pe->textCursor().position(), pe->textCursor().selectedText());
+    };
+    reset();
+    type_keys(c.window, box, pasted);
+    const QString typed = c.text(box);
+    const auto typed_caret = caret();
+    const QString typed_panel = c.panel(3);
+    reset();
+    paste_into(w, pasted);
+    QCOMPARE(c.text(box), typed);
+    QCOMPARE(caret(), typed_caret);
+    QCOMPARE(c.panel(3), typed_panel);
+}
+
+void TstN713kWindow::paste_of_20000_hex_digits()
+{
+    CommBench c(0, 1, SendModeMenu::sendhex);
+    const HexPaste p = long_hex_paste(20000);
+    const qint64 ms = paste_into(find_widget(c.window, k_send), p.pasted);
+    qInfo("N713K: a paste of 20000 hex digits took %lld ms", ms);
+    QCOMPARE(c.text(k_send), p.shown);
+    QCOMPARE(c.panel(3), QStringLiteral("发射区字节数：%1").arg(p.bytes));
 }
 
 void TstN713kWindow::send_active_formatted()

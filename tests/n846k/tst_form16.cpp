@@ -1,5 +1,6 @@
 // The N846K communication window: load by mode, closing, sending in each way, refusals, input handling.
 #include "support/bench.h"
+#include "support/hex_paste.h"
 #include "support/sim_n846k_comm.h"
 
 #include "n846k/form16.h"
@@ -51,6 +52,7 @@ private slots:
     void send_area_counts_whole_bytes();
     void typing_rules();
     void input_method_text_keeps_the_send_area_rule();
+    void paste_of_20000_hex_digits();
     void log_appends_at_the_end_whatever_the_user_selected();
     void file_menu_clears_through_the_hook();
     void identity_label_double_click();
@@ -423,6 +425,18 @@ void Form16Test::input_method_text_keeps_the_send_area_rule()
     commit_input(f, "Text1(2)", "4g1b");
     QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("41:B"));
     QCOMPARE(b.link->StatusBar1.text(3), QStringLiteral("发射区字节数：1"));
+}
+
+void Form16Test::paste_of_20000_hex_digits()
+{
+    Bench b;
+    Form16* f = open_form16(b, 1, 0);
+    QVERIFY(f);
+    const HexPaste p = long_hex_paste(20000);
+    const qint64 ms = paste_into(f->area(2), p.pasted);
+    qInfo("N846K: a paste of 20000 hex digits took %lld ms", ms);
+    QCOMPARE(text_of(f, "Text1(2)"), p.shown);
+    QCOMPARE(b.link->StatusBar1.text(3), QStringLiteral("发射区字节数：%1").arg(p.bytes));
 }
 
 void Form16Test::log_appends_at_the_end_whatever_the_user_selected()

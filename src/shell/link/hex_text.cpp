@@ -75,13 +75,33 @@ void filter_digit_key(int& k)
     k = 0;
 }
 
-QString hex_typing_append(const QString& text, int key)
+namespace {
+
+void add_typed_key(QString& text, int key)
 {
     filter_hex_key(key);
-    QString t = text;
     if (key != 0)
-        t += QChar(static_cast<char16_t>(key));
-    if (t.size() % 3 == 2)
-        t += QLatin1Char(':');
+        text += QChar(static_cast<char16_t>(key));
+    if (text.size() % 3 == 2)
+        text += QLatin1Char(':');
+}
+
+}  // namespace
+
+QString hex_typing_append(const QString& text, int key)
+{
+    QString t = text;
+    add_typed_key(t, key);
+    return t;
+}
+
+QString hex_typing_append(const QString& text, const QString& keys)
+{
+    // One growing copy: a long paste costs its length, not its length times the box's.
+    QString t = text;
+    t.reserve(text.size() + keys.size() * 3 / 2 + 1);
+    for (QChar c : keys)
+        if (c.unicode() != 8)
+            add_typed_key(t, c.unicode());
     return t;
 }

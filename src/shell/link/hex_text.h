@@ -20,3 +20,6 @@ void filter_digit_key(int& key);
 // Typing rule of the hexadecimal boxes: the key goes through filter_hex_key and is appended at the end,
 // then a pair of digits is closed with ":". Returns the new text (backspace is not handled here).
 QString hex_typing_append(const QString& text, int key);
+// The typing rule for every character of `keys` in turn (a backspace character is no key of a text and is
+// skipped), as a paste or a committed text is typed.
+QString hex_typing_append(const QString& text, const QString& keys);

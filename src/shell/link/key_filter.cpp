@@ -86,10 +86,7 @@ void KeyFilter::insert_text(QWidget* box, const QString& text)
     if (text.isEmpty() || read_only(box))
         return;
     if (rule_ == KeyRule::HexTyping) {
-        QString t = box_text(box);
-        for (QChar c : text)
-            t = hex_typing_append(t, c.unicode());
-        set_box_text_keep_end(box, t);
+        set_box_text_keep_end(box, hex_typing_append(box_text(box), text));
         return;
     }
     QString kept;
