@@ -85,8 +85,15 @@ void KeyFilter::insert_text(QWidget* box, const QString& text)
     // Nothing to insert leaves the box, its caret and its selection alone.
     if (text.isEmpty() || read_only(box))
         return;
-    if (rule_ == KeyRule::HexTyping) {
-        set_box_text_keep_end(box, hex_typing_append(box_text(box), text));
+    if (rule_ == KeyRule::NoTyping) {
+        insert_at_caret(box, text);
+        return;
+    }
+    if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
+        QString keys = text;
+        if (rule_ == KeyRule::HexTypingByte)
+            keys.removeIf([](QChar c) { return c.unicode() > 0xFF; });
+        set_box_text_keep_end(box, hex_typing_append(box_text(box), keys));
         return;
     }
     QString kept;
@@ -115,6 +122,16 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (rule_ == KeyRule::NoTyping) {
+            // Only what leaves the text as it is: moving, selecting, copying, opening a list.
+            if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::SelectAll) || ke->key() == Qt::Key_Tab
+                || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape)
+                return false;
+            if (ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Backspace || ke->matches(QKeySequence::Paste)
+                || ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
+                return true;
+            return !ke->text().isEmpty();
+        }
         if (ke->matches(QKeySequence::Paste)) {
             insert_text(box, QApplication::clipboard()->text());
             return true;
@@ -131,8 +148,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
                 || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
                 return false;
         }
-        if (rule_ == KeyRule::HexTyping) {
-            if (!read_only(box))
+        if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
+            if (!read_only(box) && (rule_ == KeyRule::HexTyping || k <= 0xFF))
                 set_box_text_keep_end(box, hex_typing_append(box_text(box), k));
             return true;
         }
@@ -148,6 +165,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::InputMethod: {
+        if (rule_ == KeyRule::NoTyping)
+            return true;  // typed through an input method: typing all the same
         // A committed text is taken like a paste of it. Preedit text is never shown in a ruled box: the
         // event goes no further, so only what the rule keeps enters the box.
         insert_text(box, static_cast<QInputMethodEvent*>(event)->commitString());

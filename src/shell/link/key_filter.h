@@ -6,9 +6,12 @@
 class QWidget;
 
 enum class KeyRule {
-    HexTyping,  // filter_hex_key, append at the end, close each pair with ":"
-    HexFilter,  // filter_hex_key, the character goes where the caret is (replaces the selection)
-    Digits,     // filter_digit_key, the character goes where the caret is
+    HexTyping,      // filter_hex_key, append at the end, close each pair with ":"
+    HexTypingByte,  // as HexTyping, and a character above 255 (no single byte) is dropped
+    HexFilter,      // filter_hex_key, the character goes where the caret is (replaces the selection)
+    Digits,         // filter_digit_key, the character goes where the caret is
+    NoTyping,       // every key that would edit the text is dropped (Ctrl+V too); a paste from the
+                    // context menu or a drop still lands as it is
 };
 
 class KeyFilter : public QObject {

@@ -99,4 +99,5 @@ struct ModuleState {
     quint8 passive_len_lo = 0;
     int send_byte_count = 0;
     QString frame_text;
+    quint8 domain_length = 0;  // length byte of the N848's domain-name reply
 };
