@@ -5,6 +5,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/rx_fields.h"
 #include "shell/link/twips.h"
 
 #include <QCloseEvent>
@@ -192,12 +193,8 @@ void Form12::build_data(QGroupBox* f)
 void Form12::place()
 {
     const QRect r = twips_rect(0, 0, form_width, form_height);
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->setGeometry(r);
-        frame->show();
-    } else {
+    if (!fix_child_frame(this, r, true))
         resize(r.size());
-    }
 }
 
 bool Form12::eventFilter(QObject* watched, QEvent* event)
@@ -242,9 +239,7 @@ void Form12::refuse(const QString& text)
 
 void Form12::reset_reader()
 {
-    link_.st.rx_state = 0;
-    link_.MSComm1.setInputLen(1);
-    link_.MSComm1.setRThreshold(1);
+    expect_field(link_, 0, 1);
 }
 
 void Form12::set_domain()

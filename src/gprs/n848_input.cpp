@@ -4,6 +4,7 @@
 #include "gprs/n848_commands.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
+#include "shell/link/rx_fields.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,13 +36,6 @@ constexpr Layout layouts[] = {{cmd_status, status_byte, 1},     {cmd_version, ve
                               {cmd_port, port_field, 6},        {cmd_protocol, protocol_field, 2},
                               {cmd_domain, domain_head, 2},     {cmd_baud, baud_field, 1}};
 
-void expect(Link& link, int state, int count)
-{
-    link.st.rx_state = state;
-    link.MSComm1.setInputLen(count);
-    link.MSComm1.setRThreshold(count);
-}
-
 // Bytes the state reads; 0 for a value this parser does not use.
 int need_of(const Link& link, int state)
 {
@@ -64,7 +58,7 @@ void drop_everything(Link& link)
     while (link.MSComm1.InBufferCount() > 0)
         if (link.MSComm1.Input().isEmpty())
             break;
-    expect(link, wait_lead, 1);
+    expect_field(link, wait_lead, 1);
 }
 
 void show_data(Link& link, Form12& window)
@@ -106,37 +100,31 @@ bool reply_step(Link& link, Form12& window)
         st.rx_state = wait_lead;  // left by another parser: start over
         need = 1;
     }
-    if (link.MSComm1.InBufferCount() < need) {
-        expect(link, st.rx_state, need);
-        return false;
-    }
-    link.MSComm1.setInputLen(need);
-    st.comm_bytes = link.MSComm1.Input();
-    if (st.comm_bytes.size() < need) {
-        expect(link, st.rx_state, need);
+    if (!take_field(link, need)) {
+        expect_field(link, st.rx_state, need);
         return false;
     }
     const auto at = [&](int i) { return static_cast<quint8>(st.comm_bytes.at(i)); };
 
     switch (st.rx_state) {
     case wait_lead:
-        expect(link, at(0) == 0xD7 ? wait_command : wait_lead, 1);
+        expect_field(link, at(0) == 0xD7 ? wait_command : wait_lead, 1);
         return true;
     case wait_command:
         for (const Layout& l : layouts)
             if (l.command == at(0)) {
-                expect(link, l.state, l.count);
+                expect_field(link, l.state, l.count);
                 return true;
             }
-        expect(link, wait_command, 1);  // not a reply code: the next byte is read as the command
+        expect_field(link, wait_command, 1);  // not a reply code: the next byte is read as the command
         return true;
     case status_byte: {
         QString title, text;
         if (!status_message(at(0), title, text)) {
-            expect(link, status_byte, 1);  // no status: the next byte is read as the status
+            expect_field(link, status_byte, 1);  // no status: the next byte is read as the status
             return true;
         }
-        expect(link, wait_lead, 1);
+        expect_field(link, wait_lead, 1);
         link.prompter.tell(text, title);
         return true;
     }
@@ -156,19 +144,19 @@ bool reply_step(Link& link, Form12& window)
             window.Text5()->setPlainText(QString());
             break;
         }
-        expect(link, domain_name, st.domain_length);
+        expect_field(link, domain_name, st.domain_length);
         return true;
     case domain_name:
         window.Text5()->setPlainText(byte_text(st.comm_bytes));
         break;
     case baud_field:
-        expect(link, wait_lead, 1);
+        expect_field(link, wait_lead, 1);
         baud_reply(link, at(0));
         return true;
     default:
         break;
     }
-    expect(link, wait_lead, 1);
+    expect_field(link, wait_lead, 1);
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include "gprs/form12.h"
 #include "gprs/form13.h"
 #include "gprs/n848_input.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 
-#include <QApplication>
 #include <QPointer>
 
 #include <memory>
@@ -19,10 +19,7 @@ void register_n848(Link& link)
     link.dispatcher.set_parser(rx_n848_test, [&link, window] { n848::parse_n848_input(link, window->data()); });
 
     link.hooks.set(QStringLiteral("Form13.show"), [&link, window](int) {
-        QWidget* owner = nullptr;  // centred on the main window
-        for (QWidget* w : QApplication::topLevelWidgets())
-            owner = w->objectName() == QLatin1String("main") ? w : owner;
-        QPointer<Form13> dialog = new Form13(link, owner);
+        QPointer<Form13> dialog = new Form13(link, main_window());
         dialog->open_test_window = [&link, window] {
             // Shown again while open: the same window comes to the front with what it holds.
             if (*window && !(*window)->closed()) {

@@ -21,6 +21,8 @@ struct N848Bench {
         qputenv("NMODTOOL_PORTS", QStringLiteral("COM3=%1").arg(b.pty.device()).toLocal8Bit());
         b.link->scan_serial_ports();
         b.make_main();
+        // No start page: its load (100 ms in) would raise DTR in the middle of what the tests time.
+        b.link->Timer1.setEnabled(false);
         gprs::register_module(*b.link);
         sim.install(*b.module);
     }

@@ -1,0 +1,119 @@
+// The receive area's bounded text: what it keeps, and that an append costs the same however long the
+// current line has grown.
+#include "gprs/form12_receive_area.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTest>
+
+#include <algorithm>
+
+class ReceiveAreaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keeps_the_newest_text_data();
+    void keeps_the_newest_text();
+    void matches_a_plain_string_whatever_is_appended();
+    void clear_starts_afresh();
+    void append_cost_does_not_grow_with_the_line();
+};
+
+void ReceiveAreaTest::keeps_the_newest_text_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("appends");
+    QTest::addColumn<QString>("text");
+    const QString long_line = QString(3000, 'a') + QString(1000, 'b');
+    QTest::addRow("CR LF is one line break") << 100 << QStringList{"41:", "\r\n", "42:"} << "41:\n42:";
+    QTest::addRow("a line longer than a piece") << 5000 << QStringList{long_line} << long_line;
+    QTest::addRow("cut inside the first piece") << 3500 << QStringList{long_line} << long_line.right(3500);
+    QTest::addRow("cut at a piece's edge") << 4000 - 1024 << QStringList{long_line} << long_line.right(4000 - 1024);
+    QTest::addRow("a line break goes with the line before it") << 3 << QStringList{"AB:", "\r\n", "CD:"} << "CD:";
+    QTest::addRow("the line break stays when it fits") << 4 << QStringList{"AB:", "\r\n", "CD:"} << "\nCD:";
+    QTest::addRow("and the end of the line before") << 5 << QStringList{"AB:", "\r\n", "CD:"} << ":\nCD:";
+    QTest::addRow("empty lines") << 3 << QStringList{"\r\n\r\n\r\n\r\n"} << "\n\n\n";
+}
+
+void ReceiveAreaTest::keeps_the_newest_text()
+{
+    QFETCH(int, limit);
+    QFETCH(QStringList, appends);
+    QFETCH(QString, text);
+    QPlainTextEdit edit;
+    ReceiveArea area(&edit, limit);
+    for (const QString& a : appends)
+        area.append(a);
+    QCOMPARE(area.text(), text);
+    QCOMPARE(area.size(), text.size());
+    QCOMPARE(edit.textCursor().position(), edit.document()->characterCount() - 1);  // the caret at the end
+}
+
+void ReceiveAreaTest::matches_a_plain_string_whatever_is_appended()
+{
+    QRandomGenerator rng(7);
+    for (int limit : {1, 700, 2500}) {
+        QPlainTextEdit edit;
+        ReceiveArea area(&edit, limit);
+        QString model;
+        for (int i = 0; i < 400; ++i) {
+            QString piece;
+            const int n = static_cast<int>(rng.bounded(3000));
+            for (int k = 0; k < n; ++k)
+                piece += rng.bounded(60) == 0 ? QStringLiteral("\r\n") : QString(QChar('A' + rng.bounded(6)));
+            area.append(piece);
+            model += QString(piece).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            model = model.right(limit);
+            QCOMPARE(area.text(), model);
+        }
+        // no block holds more than a piece, so no append lays out more than that
+        for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
+            QVERIFY(b.length() - 1 <= ReceiveArea::piece_length);
+    }
+}
+
+void ReceiveAreaTest::clear_starts_afresh()
+{
+    QPlainTextEdit edit;
+    ReceiveArea area(&edit, 10);
+    area.append(QStringLiteral("0123456789AB"));
+    area.clear();
+    QCOMPARE(area.text(), QString());
+    QCOMPARE(area.size(), 0);
+    area.append(QStringLiteral("41:"));
+    QCOMPARE(area.text(), QStringLiteral("41:"));
+}
+
+void ReceiveAreaTest::append_cost_does_not_grow_with_the_line()
+{
+    // 300 000 bytes in 64-byte reads, no line break: the last 1000 appends against the first 1000.
+    QPlainTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    ReceiveArea area(&edit, 65536);
+    const QString read = QString(64, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("5A:")).left(192);
+    const int appends = 300000 / 64;
+    QList<qint64> batches;  // ns per batch of 100 appends
+    QElapsedTimer clock;
+    for (int i = 0; i < appends; ++i) {
+        if (i % 100 == 0)
+            clock.start();
+        area.append(read);
+        edit.viewport()->repaint();
+        if (i % 100 == 99)
+            batches << clock.nsecsElapsed();
+    }
+    QCOMPARE(area.size(), 65536);
+    auto median = [](QList<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const qint64 first = median(batches.mid(0, 10));
+    const qint64 last = median(batches.mid(batches.size() - 10));
+    QVERIFY2(last <= 3 * first, qPrintable(QStringLiteral("first %1 us, last %2 us per 100").arg(first / 1000).arg(last / 1000)));
+}
+
+QTEST_MAIN(ReceiveAreaTest)
+#include "tst_form12_receive_area.moc"
