@@ -41,6 +41,12 @@ QByteArray noisy_chunk(QRandomGenerator& rng, int parser)
                 out += static_cast<char>(rng.bounded(5));
                 out += static_cast<char>(rng.bounded(256));
             }
+            if (parser == rx_n848_test) {  // an N848 reply code and a few bytes, a domain length among them
+                static const QByteArray codes = QByteArray::fromHex("B1F2F3F4ECFD");
+                out += codes[static_cast<int>(rng.bounded(codes.size()))];
+                for (int i = static_cast<int>(rng.bounded(12)); i > 0; --i)
+                    out += static_cast<char>(rng.bounded(256));
+            }
             break;
         case 3:
             out += QByteArray::fromHex("21") + static_cast<char>(rng.bounded(256)) + static_cast<char>(rng.bounded(256));
@@ -73,7 +79,8 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n846k_comm, "Form16.show"},
                                            {rx_n713_handshake, "Form14.show"},
                                            {rx_n713_mode_switch, "Form14.show"},
-                                           {rx_n935_link, "Form21.show"}};
+                                           {rx_n935_link, "Form21.show"},
+                                           {rx_n848_test, "Form13.show"}};
     for (const auto& c : cases) {
         QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
         QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;
@@ -105,6 +112,8 @@ void ParsersFuzzTest::parser_survives_any_bytes()
             b.link->st.rx_parser = parser;
             for (int round = 0; round < 60; ++round) {
                 b.module->split = rng.bounded(4) == 0;
+                if (parser == rx_n848_test)  // replies are decoded only while a read-back or baud window runs
+                    b.link->st.refreshing = rng.bounded(2) == 0;
                 b.module->send(noisy_chunk(rng, parser));
                 settle();
                 if (rng.bounded(3) == 0)
@@ -125,6 +134,10 @@ void ParsersFuzzTest::parser_survives_any_bytes()
                 if (!b.link->MSComm1.PortOpen())
                     b.open();
                 feed();
+            }
+            if (d->objectName() == QLatin1String("Form13")) {
+                click(d, QStringLiteral("Command1"));  // COM1 at 9600: the test window opens
+                settle();
             }
             d->done(QDialog::Rejected);  // also windows without a close box
         };
