@@ -65,6 +65,16 @@ bool read_only(QWidget* w)
     return true;
 }
 
+// The menu's paste entry. A line edit's entries carry no object names (Qt 6.4): its entry is known by the
+// caption the line edit gives it, in the language in use.
+bool is_paste_action(QWidget* box, const QAction* a)
+{
+    if (a->objectName() == QLatin1String("edit-paste"))
+        return true;
+    return qobject_cast<QLineEdit*>(box)
+           && a->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
 QMenu* standard_menu(QWidget* w)
 {
     if (auto* le = qobject_cast<QLineEdit*>(w))
@@ -193,7 +203,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (!menu)
             return false;
         for (QAction* a : menu->actions()) {
-            if (a->objectName() == QLatin1String("edit-paste")) {
+            if (is_paste_action(box, a)) {
                 disconnect(a, nullptr, nullptr, nullptr);
                 connect(a, &QAction::triggered, this,
                         [this, box] { insert_text(box, QApplication::clipboard()->text()); });
