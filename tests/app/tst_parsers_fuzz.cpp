@@ -80,7 +80,8 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n713_handshake, "Form14.show"},
                                            {rx_n713_mode_switch, "Form14.show"},
                                            {rx_n935_link, "Form21.show"},
-                                           {rx_n848_test, "Form13.show"}};
+                                           {rx_n848_test, "Form13.show"},
+                                           {rx_n847_settings, "Form4.show"}};
     for (const auto& c : cases) {
         QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
         QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;
@@ -138,6 +139,13 @@ void ParsersFuzzTest::parser_survives_any_bytes()
             if (d->objectName() == QLatin1String("Form13")) {
                 click(d, QStringLiteral("Command1"));  // COM1 at 9600: the test window opens
                 settle();
+            }
+            if (d->objectName() == QLatin1String("Form4")) {
+                // the N847 mode dialog opens its test window on the client-setting tab
+                click(d, QStringLiteral("Option2"));
+                click(d, QStringLiteral("Command1"));
+                if (!d->isVisible())
+                    return;
             }
             d->done(QDialog::Rejected);  // also windows without a close box
         };

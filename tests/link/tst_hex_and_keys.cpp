@@ -29,6 +29,9 @@ private slots:
     void input_method_commit_is_a_paste_data();
     void input_method_commit_is_a_paste();
     void preedit_stays_out_of_a_ruled_box();
+    void pairs_at_the_caret_data();
+    void pairs_at_the_caret();
+    void pairs_at_the_caret_with_selection_and_paste();
 };
 
 void HexAndKeysTest::hex_text_forms()
@@ -282,6 +285,63 @@ void HexAndKeysTest::preedit_stays_out_of_a_ruled_box()
     commit_input(&area, QStringLiteral("area"), QStringLiteral("0a"), QStringLiteral("zh"));
     QVERIFY(area.textCursor().block().layout()->preeditAreaText().isEmpty());
     QCOMPARE(area.toPlainText(), QStringLiteral("D7:0A:"));
+}
+
+void HexAndKeysTest::pairs_at_the_caret_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("result");
+    QTest::addRow("pairs closed") << QString() << 0 << "1234abcd" << "12:34:AB:CD:";
+    QTest::addRow("at the caret") << "12:34:" << 1 << "5" << "152:34:";
+    // a key lands at the caret, then the length closes a pair at the end
+    QTest::addRow("colon at the end") << "1:34:" << 1 << "2" << "12:34:";
+    QTest::addRow("dropped key closes a pair") << "12" << 2 << "x" << "12:";
+    QTest::addRow("twelve at most") << "12:34:AB:CD:" << 12 << "5" << "12:34:AB:CD:";
+    QTest::addRow("last pair") << "12:34:AB:C" << 10 << "d" << "12:34:AB:CD:";
+}
+
+void HexAndKeysTest::pairs_at_the_caret()
+{
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QString, result);
+    QLineEdit box;
+    box.setObjectName(QStringLiteral("pw"));
+    box.setMaxLength(12);
+    install_key_filter(&box, KeyRule::HexPairsAtCaret);
+    box.setText(start);
+    box.setCursorPosition(caret);
+    type_keys(&box, QStringLiteral("pw"), keys);
+    QCOMPARE(box.text(), result);
+}
+
+void HexAndKeysTest::pairs_at_the_caret_with_selection_and_paste()
+{
+    // the rule alone: a dropped key keeps the selection, a kept one replaces it
+    QCOMPARE(hex_pairs_at_caret("12:34:", 0, 2, "x").text, QStringLiteral("12:34:"));
+    const CaretText r = hex_pairs_at_caret("12:34:", 0, 2, "a");
+    QCOMPARE(r.text, QStringLiteral("A:34::"));
+    QCOMPARE(r.caret, 6);
+
+    // a paste into a send area goes through the rule as keys, one edit for the whole text
+    QPlainTextEdit area;
+    area.setObjectName(QStringLiteral("area"));
+    install_key_filter(&area, KeyRule::HexPairsAtCaret);
+    area.setPlainText(QStringLiteral("30:"));
+    area.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("3a-4B 5"));
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.toPlainText(), QStringLiteral("30:3A:4B:5"));
+    QCOMPARE(area.textCursor().position(), 10);
+
+    const QString big = QString(300000, QLatin1Char('a'));
+    QApplication::clipboard()->setText(big);
+    area.clear();
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.toPlainText().size(), 450000);
 }
 
 QTEST_MAIN(HexAndKeysTest)

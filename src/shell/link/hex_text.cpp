@@ -105,3 +105,32 @@ QString hex_typing_append(const QString& text, const QString& keys)
             add_typed_key(t, c.unicode());
     return t;
 }
+
+CaretText hex_pairs_at_caret(const QString& text, int from, int to, const QString& keys, int max_length)
+{
+    CaretText r{text, qBound(0, from, static_cast<int>(text.size()))};
+    int selection_end = qBound(r.caret, to, static_cast<int>(text.size()));
+    // Once a pair is closed the caret is at the end, so a long paste grows one copy at its end.
+    r.text.reserve(r.text.size() + keys.size() * 3 / 2 + 1);
+    const auto fits = [&] { return max_length <= 0 || r.text.size() < max_length; };
+    for (QChar c : keys) {
+        int key = c.unicode();
+        if (key == 8)
+            continue;
+        filter_hex_key(key);
+        if (key != 0) {
+            // the first kept character replaces the selection; a dropped key leaves it
+            r.text.remove(r.caret, selection_end - r.caret);
+            selection_end = r.caret;
+            if (fits()) {
+                r.text.insert(r.caret, QChar(static_cast<char16_t>(key)));
+                selection_end = ++r.caret;
+            }
+        }
+        if (r.text.size() % 3 == 2 && fits()) {
+            r.text += QLatin1Char(':');
+            selection_end = r.caret = static_cast<int>(r.text.size());
+        }
+    }
+    return r;
+}

@@ -23,3 +23,13 @@ QString hex_typing_append(const QString& text, int key);
 // The typing rule for every character of `keys` in turn (a backspace character is no key of a text and is
 // skipped), as a paste or a committed text is typed.
 QString hex_typing_append(const QString& text, const QString& keys);
+
+// The caret rule of a box of hex pairs: each key goes through filter_hex_key and a kept character goes in at
+// the caret (the first one replaces the selection [from, to)); after every key (backspace characters are
+// skipped), a text whose length leaves 2 on division by 3 gets ":" at its end and the caret goes there.
+// max_length > 0 bounds the text: what would pass it is dropped. Returns the text and its caret.
+struct CaretText {
+    QString text;
+    int caret = 0;
+};
+CaretText hex_pairs_at_caret(const QString& text, int from, int to, const QString& keys, int max_length = 0);

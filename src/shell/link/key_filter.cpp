@@ -90,6 +90,36 @@ QMenu* standard_menu(QWidget* w)
 
 KeyFilter::KeyFilter(KeyRule rule, QObject* parent) : QObject(parent), rule_(rule) {}
 
+void KeyFilter::hex_pairs_at_caret(QWidget* box, const QString& keys)
+{
+    // Every key, even one the filter drops, may close a pair that editing left open.
+    if (auto* le = qobject_cast<QLineEdit*>(box)) {
+        const int from = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+        const int to = le->hasSelectedText() ? le->selectionEnd() : from;
+        const CaretText r = ::hex_pairs_at_caret(le->text(), from, to, keys, le->maxLength());
+        if (r.text == le->text())
+            return;  // nothing kept: caret and selection stay
+        le->setText(r.text);
+        le->setCursorPosition(r.caret);
+        return;
+    }
+    const auto apply = [&keys](auto* edit) {
+        QTextCursor c = edit->textCursor();
+        const CaretText r =
+            ::hex_pairs_at_caret(edit->toPlainText(), c.selectionStart(), c.selectionEnd(), keys);
+        if (r.text == edit->toPlainText())
+            return;
+        edit->setPlainText(r.text);
+        c = edit->textCursor();
+        c.setPosition(r.caret);
+        edit->setTextCursor(c);
+    };
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(box))
+        apply(pe);
+    else if (auto* te = qobject_cast<QTextEdit*>(box))
+        apply(te);
+}
+
 void KeyFilter::insert_text(QWidget* box, const QString& text)
 {
     // Nothing to insert leaves the box, its caret and its selection alone.
@@ -104,6 +134,10 @@ void KeyFilter::insert_text(QWidget* box, const QString& text)
         if (rule_ == KeyRule::HexTypingByte)
             keys.removeIf([](QChar c) { return c.unicode() > 0xFF; });
         set_box_text_keep_end(box, hex_typing_append(box_text(box), keys));
+        return;
+    }
+    if (rule_ == KeyRule::HexPairsAtCaret) {
+        hex_pairs_at_caret(box, text);
         return;
     }
     QString kept;
@@ -161,6 +195,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
             if (!read_only(box) && (rule_ == KeyRule::HexTyping || k <= 0xFF))
                 set_box_text_keep_end(box, hex_typing_append(box_text(box), k));
+            return true;
+        }
+        if (rule_ == KeyRule::HexPairsAtCaret) {
+            if (!read_only(box))
+                hex_pairs_at_caret(box, text.left(1));
             return true;
         }
         if (rule_ == KeyRule::Digits)

@@ -12,6 +12,8 @@ enum class KeyRule {
     Digits,         // filter_digit_key, the character goes where the caret is
     NoTyping,       // every key that would edit the text is dropped (Ctrl+V too); a paste from the
                     // context menu or a drop still lands as it is
+    HexPairsAtCaret,  // filter_hex_key, the character goes where the caret is; then a text whose length
+                      // leaves 2 on division by 3 gets ":" at its end (the caret follows)
 };
 
 class KeyFilter : public QObject {
@@ -25,6 +27,7 @@ protected:
 
 private:
     void insert_text(QWidget* box, const QString& text);
+    void hex_pairs_at_caret(QWidget* box, const QString& keys);
     KeyRule rule_;
 };
 

@@ -100,4 +100,9 @@ struct ModuleState {
     int send_byte_count = 0;
     QString frame_text;
     quint8 domain_length = 0;  // length byte of the N848's domain-name reply
+
+    // N847 tester: the mode chosen in its mode dialog (0 server test, 1 client setting, 2 client test) and
+    // the tab its test window last accepted
+    int n847_mode = 0;
+    int n847_tab_memo = 0;
 };

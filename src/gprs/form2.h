@@ -1,0 +1,101 @@
+#pragma once
+// Form2, the N847 test window: one tab control with the server test (tab 0), the client setting (tab 1)
+// and the client test (tab 2). The mode chosen in Form4 picks the opening tab; the tab rules keep the
+// server mode on tab 0 and switch the DTR line and the receive parser with the two serial tabs.
+//
+// Files: form2.cpp the window, its load, tab rules and close; form2_setting.cpp tab 1 (its writers,
+// read-back and reply display); form2_server.cpp tab 0; form2_client.cpp tab 2. Each tab file builds its
+// page (build_*_tab); load_setting_tab and load_server_tab are those tabs' parts of the window's load.
+#include "shell/link/vb_timer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class Link;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(Link& link, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // The open test window of a link, or null.
+    static Form2* current(Link& link);
+    bool closed() const { return closed_; }
+    // Closes the window without touching the port (a fresh window takes its place).
+    void discard();
+
+    QTabWidget* SSTab1;
+    std::array<QWidget*, 3> page{};  // the three tabs' pages
+
+    // --- tab 1, client setting ---
+    std::array<QGroupBox*, 7> Frame{};        // Frame1 .. Frame6
+    std::array<QLabel*, 22> Label1{};         // Label1(0) .. Label1(21)
+    QLineEdit* Text1;                         // SMS password
+    QComboBox* Combo1;                        // module baud rate
+    QComboBox* Combo2;                        // protocol
+    QLineEdit* Text2;                         // server port
+    std::array<QLineEdit*, 4> Text3{};        // server address octets
+    std::array<QPushButton*, 7> Command1{};   // 0 .. 4 and 6
+    VbTimer Timer1;                           // read-back
+
+    // --- tab 2, client test ---
+    std::array<QPlainTextEdit*, 2> Text4{};   // Text4(1): send area
+
+    // --- tab 0, server test ---
+    QPlainTextEdit* Text6 = nullptr;          // send area
+
+    // Tab 1's writers: each reads its box and writes its set command.
+    void set_sms_n847();
+    void set_baud_n847();
+    void set_pr_n847();
+    void set_port_n847();
+    void set_ip_n847();
+    void read_settings_clicked();  // Command1(6) "读取设置"
+    void Timer1_Timer();
+
+    // A decoded reply of the module (command byte and the bytes after it), shown on tab 1.
+    void show_setting_reply(quint8 command, const QByteArray& field);
+
+    // Tab rules: the handling of a change of the selected tab.
+    void SSTab1_Click(int tab);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_server_tab(QWidget* page);
+    void build_setting_tab(QWidget* page);
+    void build_client_tab(QWidget* page);
+    void load();
+    void load_server_tab();
+    void load_setting_tab();
+    void send(const QByteArray& frame);
+    void tell(const QString& text, const QString& title);
+
+    Link& link_;
+    bool closed_ = false;
+};
+
+// Opens the test window on the link (Form4's "确定"): a window already open makes room for the new one.
+void open_form2(Link& link);
+
+// The receive parser of tab 1 (rx_parser 2).
+void parse_n847_settings_reply(Link& link);
+
+// Registry of the open window per link (the parsers and the opening find it here).
+class Form2Slot : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QPointer<Form2> form;
+};
