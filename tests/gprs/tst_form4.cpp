@@ -2,7 +2,11 @@
 // a pty.
 #include "support/n847_bench.h"
 
+#include "shell/link/twips.h"
+
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 
@@ -22,6 +26,7 @@ private slots:
     void port_errors_keep_the_dialog();
     void cancel_closes_the_port();
     void closing_the_window_closes_the_port();
+    void window_is_a_child_of_main_without_close_box();
 };
 
 void Form4Test::opens_on_server_test()
@@ -255,6 +260,32 @@ void Form4Test::closing_the_window_closes_the_port()
     // nothing resets the parser or the memo
     QCOMPARE(n.st().rx_parser, int(rx_n847_data));
     QCOMPARE(n.st().n847_tab_memo, 2);
+}
+
+void Form4Test::window_is_a_child_of_main_without_close_box()
+{
+    N847Bench n;
+    MainWindow& mw = n.b.make_main();
+    n.choose(QStringLiteral("Option2"));
+    QPointer<Form2> first = n.form();
+    auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->geometry(), QRect(0, 0, twips(11500), twips(8280)));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+
+    // Opened again: one window, on the port the dialog opened.
+    n.choose(QStringLiteral("Option3"));
+    settle();
+    QVERIFY(!first);
+    QVERIFY(n.form());
+    QVERIFY(n.link().MSComm1.PortOpen());
+    QCOMPARE(n.form()->SSTab1->currentIndex(), 2);
+
+    // The main window closing its children closes the port.
+    mw.mdi()->closeAllSubWindows();
+    settle();
+    QVERIFY(!n.form());
+    QVERIFY(!n.link().MSComm1.PortOpen());
 }
 
 QTEST_MAIN(Form4Test)
