@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace {
 
@@ -84,6 +85,9 @@ Form4::Form4(Link& link, QWidget* owner)
 void Form4::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Owned by the main window (no task-bar entry of its own) but centred on the screen.
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     Option1->setFocus();
 }
 
