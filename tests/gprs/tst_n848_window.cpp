@@ -325,12 +325,19 @@ void N848WindowTest::leaving_closes_the_port()
     QVERIFY(f);
     Link& link = *t.b.link;
     const QString panel = link.StatusBar1.text(1);
+    // left in the middle of a read-back: the other testers' parsers do not go on seeing one
+    t.press("Command5");
+    t.b.advance(200);
+    QVERIFY(link.st.refreshing);
     if (by_button)
         t.press("Command7");
     else
         qobject_cast<QMdiSubWindow*>(f->parentWidget())->close();
     settle();
     QVERIFY(!f);
+    QVERIFY(!link.st.refreshing);
+    t.b.advance(1000);
+    QCOMPARE(t.sent(), QByteArray::fromHex("D7B102"));
     QVERIFY(!link.MSComm1.PortOpen());
     QCOMPARE(link.StatusBar1.text(1), panel);
     QCOMPARE(link.st.rx_parser, int(rx_n848_test));
