@@ -1,6 +1,7 @@
 #include "gprs/form12.h"
 
 #include "gprs/n848_commands.h"
+#include "n846/d7_commands.h"
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
@@ -263,7 +264,7 @@ void Form12::set_domain()
 
 void Form12::set_baud()
 {
-    link_.MSComm1.Output(n848::baud_frame(n848::baud_code_of(combo1_->currentText())));
+    link_.MSComm1.Output(n846::baud_set_frame(n846::baud_code_of_text(combo1_->currentText())));
     // A reply cut short before must not take this one's bytes.
     reset_reader();
     link_.st.refreshing = true;

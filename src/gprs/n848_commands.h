@@ -1,19 +1,26 @@
 #pragma once
-// The N848's set and query frames and the texts its replies show. Every frame is D7, a command byte, a
-// sub-command byte where the command has one (01 set, 02 query), then the parameters, written in one piece;
-// no length, checksum or end byte.
+// The N848's set frames and its reply table. The N848 speaks the D7 family (n846's builders, rate codes and
+// status messages); its replies carry the same fields as the N847's, shown by the N847's texts
+// (n847_commands.h). Where the two differ: queries use the sub-command 02, the protocol frame is four bytes
+// (D7 F4 01 p), the port text is sent as it is (no digit test), and the domain name has a counted reply.
+#include "n846/d7_reader.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace n848 {
 
-constexpr quint8 cmd_domain = 0xB1;
-constexpr quint8 cmd_baud = 0xF2;
-constexpr quint8 cmd_port = 0xF3;
-constexpr quint8 cmd_protocol = 0xF4;
-constexpr quint8 cmd_version = 0xEC;
-constexpr quint8 cmd_status = 0xFD;
+enum Command : quint8 {
+    cmd_domain = 0xB1,
+    cmd_baud = 0xF2,
+    cmd_port = 0xF3,
+    cmd_protocol = 0xF4,
+    cmd_version = 0xEC,
+    cmd_status = 0xFD,
+};
 
+constexpr quint8 sub_query = 0x02;
 constexpr int max_domain_length = 64;
 constexpr int port_digits = 5;
 
@@ -25,31 +32,19 @@ enum class Refusal { none, empty, too_long, not_single_byte, not_an_item };
 Refusal domain_codes(const QString& box_text, QByteArray& codes);
 // D7 B1 01 n c1 .. cn; empty for 0 or more than 64 codes.
 QByteArray domain_frame(const QByteArray& codes);
-// The baud code of "1200bps" .. "57600bps" (03 .. 0A); 00 for any other text.
-quint8 baud_code_of(const QString& rate_text);
-// The rate of a code 03 .. 0A; 0 for any other code.
-int rate_of_baud_code(quint8 code);
-// D7 F2 c (no sub-command byte).
-QByteArray baud_frame(quint8 code);
 // D7 F4 01 p: "UDP协议" 00, "TCP协议" 80; any other text is refused (not_an_item).
 Refusal protocol_frame(const QString& item, QByteArray& frame);
 // D7 F3 01 d1 .. d5: the text right-aligned in five characters, padded with "0"; the characters are not
 // tested for digits. empty or too_long for 0 or more than five characters.
 Refusal port_frame(const QString& text, QByteArray& frame);
-// D7 c 02 for the domain, protocol and port queries; D7 EC for the version.
+// The read-back's queries: D7 c 02, and D7 EC for the version.
 QByteArray query_frame(quint8 command);
 
-// Reply texts. Bytes become characters one for one.
-QString byte_text(const QByteArray& bytes);
-// The five port digits without up to four leading "0": 02020 -> 2020, 00000 -> 0.
-QString port_text(const QByteArray& digits);
-// "UDP协议" for 0, "TCP协议" for any other value.
-QString protocol_text(quint8 p);
+// The reply table: FD 1 (checked), EC 11, F3 6, F4 2, B1 2 then the n bytes its second byte counts, F2 1,
+// read in rx_state 2, 3, 5, 6, 7 (9 for the name), 8.
+QList<n846::ReplyRow> reply_table();
 
 // Status panel 1 for the port and rate in force: "串口：COM3,19200bps".
 QString port_panel_text(int port_number, const QString& rate);
-
-// Status reply texts for s = 1, 2, 3 (title and message); false for any other value.
-bool status_message(quint8 s, QString& title, QString& text);
 
 }  // namespace n848

@@ -1,5 +1,7 @@
 // The N848's frames and reply texts.
+#include "gprs/n847_commands.h"
 #include "gprs/n848_commands.h"
+#include "n846/d7_commands.h"
 
 #include <QTest>
 
@@ -20,6 +22,7 @@ private slots:
     void queries();
     void reply_texts_data();
     void reply_texts();
+    void reply_table();
 };
 
 void N848CommandsTest::domain_data()
@@ -52,27 +55,18 @@ void N848CommandsTest::baud_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<int>("rate");  // back from the code
-    const struct {
-        const char* item;
-        const char* hex;
-        int rate;
-    } rows[] = {{"1200bps", "D7F203", 1200},   {"2400bps", "D7F204", 2400},   {"4800bps", "D7F205", 4800},
-                {"9600bps", "D7F206", 9600},   {"14400bps", "D7F207", 14400}, {"19200bps", "D7F208", 19200},
-                {"38400bps", "D7F209", 38400}, {"57600bps", "D7F20A", 57600}, {"115200bps", "D7F200", 0},
-                {"9600", "D7F200", 0},         {"", "D7F200", 0}};
-    for (const auto& r : rows)
-        QTest::addRow("%s", r.item) << QString::fromLatin1(r.item) << QByteArray::fromHex(r.hex) << r.rate;
+    QTest::addRow("14400bps") << "14400bps" << QByteArray::fromHex("D7F207");
+    QTest::addRow("38400bps") << "38400bps" << QByteArray::fromHex("D7F209");
+    QTest::addRow("57600bps") << "57600bps" << QByteArray::fromHex("D7F20A");
+    QTest::addRow("115200bps is no code") << "115200bps" << QByteArray::fromHex("D7F200");
+    QTest::addRow("pasted text") << "9600" << QByteArray::fromHex("D7F200");
 }
 
 void N848CommandsTest::baud()
 {
     QFETCH(QString, item);
     QFETCH(QByteArray, frame);
-    QFETCH(int, rate);
-    const quint8 code = n848::baud_code_of(item);
-    QCOMPARE(n848::baud_frame(code), frame);
-    QCOMPARE(n848::rate_of_baud_code(code), rate);
+    QCOMPARE(n846::baud_set_frame(n846::baud_code_of_text(item)), frame);
 }
 
 void N848CommandsTest::protocol_data()
@@ -132,25 +126,42 @@ void N848CommandsTest::queries()
 
 void N848CommandsTest::reply_texts_data()
 {
-    QTest::addColumn<QByteArray>("digits");
+    QTest::addColumn<QByteArray>("field");  // the bytes after the command byte
     QTest::addColumn<QString>("port");
-    QTest::addRow("02020") << QByteArray("02020") << QStringLiteral("2020");
-    QTest::addRow("00080") << QByteArray("00080") << QStringLiteral("80");
-    QTest::addRow("00000") << QByteArray("00000") << QStringLiteral("0");
-    QTest::addRow("08080") << QByteArray("08080") << QStringLiteral("8080");
-    QTest::addRow("12345") << QByteArray("12345") << QStringLiteral("12345");
-    QTest::addRow("0a0b0") << QByteArray("0a0b0") << QStringLiteral("a0b0");
+    QTest::addRow("02020") << QByteArray("x02020") << QStringLiteral("2020");
+    QTest::addRow("00080") << QByteArray("x00080") << QStringLiteral("80");
+    QTest::addRow("00000") << QByteArray("x00000") << QStringLiteral("0");
+    QTest::addRow("08080") << QByteArray("x08080") << QStringLiteral("8080");
 }
 
 void N848CommandsTest::reply_texts()
 {
-    QFETCH(QByteArray, digits);
+    // The N848's replies carry the N847's fields and are shown by its texts.
+    QFETCH(QByteArray, field);
     QFETCH(QString, port);
-    QCOMPARE(n848::port_text(digits), port);
-    QCOMPARE(n848::protocol_text(0x00), QStringLiteral("UDP协议"));
-    QCOMPARE(n848::protocol_text(0x01), QStringLiteral("TCP协议"));
-    QCOMPARE(n848::protocol_text(0x80), QStringLiteral("TCP协议"));
-    QCOMPARE(n848::byte_text(QByteArray::fromHex("41E9FF")), QStringLiteral("Aé\u00FF"));
+    QCOMPARE(gprs::port_text(field), port);
+}
+
+void N848CommandsTest::reply_table()
+{
+    const QList<n846::ReplyRow> table = n848::reply_table();
+    const struct {
+        quint8 command;
+        int state;
+        int count;
+    } rows[] = {{0xFD, 2, 1}, {0xEC, 3, 11}, {0xF3, 5, 6}, {0xF4, 6, 2}, {0xB1, 7, 2}, {0xF2, 8, 1}};
+    QCOMPARE(table.size(), int(std::size(rows)));
+    for (const auto& r : rows) {
+        const n846::ReplyRow* row = n846::row_of(table, r.command);
+        QVERIFY(row);
+        QCOMPARE(row->state, r.state);
+        QCOMPARE(row->count, r.count);
+    }
+    QVERIFY(n846::row_of(table, 0xFD)->checked);
+    const n846::ReplyRow* domain = n846::row_of(table, 0xB1);
+    QCOMPARE(domain->rest_state, 9);
+    QCOMPARE(domain->rest(QByteArray::fromHex("02FF")), 255);
+    QCOMPARE(domain->rest(QByteArray::fromHex("0200")), 0);
 }
 
 QTEST_MAIN(N848CommandsTest)
