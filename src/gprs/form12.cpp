@@ -325,9 +325,9 @@ void Form12::readback_tick()
     int next = 0;
     switch (st.sequence_step) {
     case 0: query = n848::cmd_domain; next = 2; break;
-    case 2: query = n848::cmd_protocol; next = 3; break;
-    case 3: query = n848::cmd_port; next = 4; break;
-    case 4: query = n848::cmd_version; next = 5; break;
+    case 2: query = gprs::n847_protocol; next = 3; break;
+    case 3: query = gprs::n847_port; next = 4; break;
+    case 4: query = gprs::n847_version; next = 5; break;
     default:
         // Step 5 ends the read-back (and so does a step another window left here).
         st.refreshing = false;

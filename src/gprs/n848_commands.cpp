@@ -33,7 +33,7 @@ Refusal protocol_frame(const QString& item, QByteArray& frame)
     frame.clear();
     if (item != QStringLiteral("UDP协议") && item != QStringLiteral("TCP协议"))
         return Refusal::not_an_item;
-    frame = n846::d7_set_frame(cmd_protocol, QByteArray(1, static_cast<char>(gprs::protocol_byte(item))));
+    frame = n846::d7_set_frame(gprs::n847_protocol, QByteArray(1, static_cast<char>(gprs::protocol_byte(item))));
     return Refusal::none;
 }
 
@@ -54,17 +54,17 @@ Refusal port_frame(const QString& text, QByteArray& frame)
 
 QByteArray query_frame(quint8 command)
 {
-    return command == cmd_version ? n846::version_query_frame() : n846::d7_query_frame(command, sub_query);
+    return command == gprs::n847_version ? n846::version_query_frame() : n846::d7_query_frame(command, sub_query);
 }
 
 QList<n846::ReplyRow> reply_table()
 {
-    return {{cmd_status, 2, 1, true},
-            {cmd_version, 3, 11},
-            {cmd_port, 5, 6},
-            {cmd_protocol, 6, 2},
+    return {{gprs::n847_status, 2, 1, true},
+            {gprs::n847_version, 3, 11},
+            {gprs::n847_port, 5, 6},
+            {gprs::n847_protocol, 6, 2},
             {cmd_domain, 7, 2, false, 9, n846::counted_rest},
-            {cmd_baud, 8, 1}};
+            {gprs::n847_baud, 8, 1}};
 }
 
 QString port_panel_text(int port_number, const QString& rate)

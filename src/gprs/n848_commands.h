@@ -3,6 +3,7 @@
 // status messages); its replies carry the same fields as the N847's, shown by the N847's texts
 // (n847_commands.h). Where the two differ: queries use the sub-command 02, the protocol frame is four bytes
 // (D7 F4 01 p), the port text is sent as it is (no digit test), and the domain name has a counted reply.
+#include "gprs/n847_commands.h"
 #include "n846/d7_reader.h"
 
 #include <QByteArray>
@@ -11,15 +12,9 @@
 
 namespace n848 {
 
-enum Command : quint8 {
-    cmd_domain = 0xB1,
-    cmd_baud = 0xF2,
-    cmd_port = 0xF3,
-    cmd_protocol = 0xF4,
-    cmd_version = 0xEC,
-    cmd_status = 0xFD,
-};
-
+// The commands are the N847's (gprs::n847_status, n847_version, n847_port, n847_protocol, n847_baud) and one
+// of the N848's own:
+constexpr quint8 cmd_domain = 0xB1;
 constexpr quint8 sub_query = 0x02;
 constexpr int max_domain_length = 64;
 constexpr int port_digits = 5;

@@ -47,26 +47,26 @@ void baud_reply(Link& link, quint8 code)
 void decode(Link& link, Form12& window, const n846::Reply& r)
 {
     switch (r.command) {
-    case cmd_status: {
+    case gprs::n847_status: {
         const n846::StatusMessage m = n846::status_message(r.p(0));
         link.prompter.tell(m.text, m.title);
         break;
     }
-    case cmd_version:
+    case gprs::n847_version:
         window.Label5()->setText(gprs::version_text(r.field));
         window.Label2()->setText(link.MSComm1.Settings());
         break;
-    case cmd_port:
+    case gprs::n847_port:
         window.Label4()->setText(gprs::port_text(r.field));
         break;
-    case cmd_protocol:
+    case gprs::n847_protocol:
         window.Label3()->setText(gprs::protocol_text(r.field));
         break;
     case cmd_domain:
         link.st.domain_length = r.p(1);
         window.Text5()->setPlainText(QString::fromLatin1(r.field.mid(2)));
         break;
-    case cmd_baud:
+    case gprs::n847_baud:
         baud_reply(link, r.p(0));
         break;
     default:
@@ -81,7 +81,9 @@ void parse_n848_input(Link& link, Form12* window)
     QPointer<Form12> w(window);
     n846::ReplyRules rules;
     rules.table = reply_table();
-    rules.accept_result = [](quint8 command, quint8 value) { return command != cmd_status || n846::is_status(value); };
+    rules.accept_result = [](quint8 command, quint8 value) {
+        return command != gprs::n847_status || n846::is_status(value);
+    };
     for (;;) {
         // A message box may have let the window close or the read-back end meanwhile.
         if (!w || w->closed()) {

@@ -119,9 +119,9 @@ void N848CommandsTest::port()
 void N848CommandsTest::queries()
 {
     QCOMPARE(n848::query_frame(n848::cmd_domain), QByteArray::fromHex("D7B102"));
-    QCOMPARE(n848::query_frame(n848::cmd_protocol), QByteArray::fromHex("D7F402"));
-    QCOMPARE(n848::query_frame(n848::cmd_port), QByteArray::fromHex("D7F302"));
-    QCOMPARE(n848::query_frame(n848::cmd_version), QByteArray::fromHex("D7EC"));
+    QCOMPARE(n848::query_frame(gprs::n847_protocol), QByteArray::fromHex("D7F402"));
+    QCOMPARE(n848::query_frame(gprs::n847_port), QByteArray::fromHex("D7F302"));
+    QCOMPARE(n848::query_frame(gprs::n847_version), QByteArray::fromHex("D7EC"));
 }
 
 void N848CommandsTest::reply_texts_data()
