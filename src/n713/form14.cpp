@@ -6,6 +6,7 @@
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -85,6 +86,7 @@ Form14::Form14(Link& link, QWidget* owner)
     connect(Command1[0], &QPushButton::clicked, this, &Form14::connect_clicked);
     connect(Command1[1], &QPushButton::clicked, this, &Form14::cancel_clicked);
     connect(Command1[2], &QPushButton::clicked, this, &Form14::enter_clicked);
+    connect(&link_.MSComm1, &MsComm::failed, this, &Form14::port_lost);
     // The N713 options act on the mouse only: keys that move the selection switch no module.
     Option[4]->installEventFilter(this);
     Option[5]->installEventFilter(this);
@@ -156,6 +158,20 @@ void Form14::enable_connect_controls()
     Combo2->setEnabled(true);
 }
 
+// The port failed under the window (unplugged): whatever the handshake reached, the window goes back to the
+// choice of port and rate, as after a failed search, so the user can connect again at once.
+void Form14::port_lost()
+{
+    if (closed_)
+        return;
+    n713_.stop_handshake();
+    set_options_enabled(1, 5, false);
+    Command1[2]->setEnabled(false);
+    Label1->setEnabled(true);
+    Label2->setEnabled(true);
+    enable_connect_controls();
+}
+
 void Form14::set_progress(int value)
 {
     PBar->setValue(qBound(0, value, 5));
@@ -173,9 +189,10 @@ void Form14::connect_clicked()
     Combo2->setEnabled(false);
     if (Option[3]->isChecked() || Option[4]->isChecked())
         link_.MSComm1.setDTREnable(false);
+    const WindowGuard guard(this);
     link_.prompter.tell(QStringLiteral("请确认您的模块信号指示灯已经不在闪烁，否则模块和计算机通信不正常。"),
                         QStringLiteral("注意：系统提示！！！"), PromptIcon::Information);
-    if (closed_)
+    if (guard.gone() || closed_)
         return;
     link_.MSComm1.setDTREnable(false);
     link_.Timer8.setInterval(100);
@@ -203,11 +220,6 @@ void Form14::restore()
     Combo2->setEnabled(true);
 }
 
-void Form14::info(const QString& text)
-{
-    link_.prompter.tell(text, QStringLiteral("系统提示"), PromptIcon::Information);
-}
-
 void Form14::enter_clicked()
 {
     record_options();
@@ -216,53 +228,56 @@ void Form14::enter_clicked()
     const quint8 comm_mode = static_cast<quint8>(status[2]);
     const QString not_online = QStringLiteral("您的模块已经加电，但是还没有与网络连接");
     QString open_hook;
+    QString refusal;            // the box that keeps this window open instead
+    bool restart_reply = false;  // a module in the other mode: its next reply is read from the first byte
     if (link_.st.gprs_mode_flag == 1) {
         if (Option[2]->isChecked()) {
             if (comm_mode != 0x80) {
-                info(QStringLiteral("您的模块是在设置模式，程序选择了通信模式。请在“N846其他参数设置”中设置登陆方式"));
-                restore();
-                link_.st.rx_state = 0;
-                link_.MSComm1.setInputLen(1);
-                link_.MSComm1.setRThreshold(1);
+                refusal = QStringLiteral("您的模块是在设置模式，程序选择了通信模式。请在“N846其他参数设置”中设置登陆方式");
+                restart_reply = true;
             } else if (logged_in == 1) {
                 open_hook = QStringLiteral("Form16.show");
             } else {
-                info(not_online);
-                restore();
+                refusal = not_online;
             }
         } else if (Option[1]->isChecked()) {
             if (comm_mode != 0x00) {
-                info(QStringLiteral("   您的模块是在通信模式，程序选择了设置模式。请在“N846其他参数设置”中设置登陆方式"));
-                restore();
-                link_.st.rx_state = 0;
-                link_.MSComm1.setInputLen(1);
-                link_.MSComm1.setRThreshold(1);
+                refusal = QStringLiteral("   您的模块是在通信模式，程序选择了设置模式。请在“N846其他参数设置”中设置登陆方式");
+                restart_reply = true;
             } else if (logged_in == 1) {
                 open_hook = QStringLiteral("Form15.show");
             } else {
-                info(not_online);
-                restore();
+                refusal = not_online;
             }
         } else if (Option[3]->isChecked()) {
             open_hook = QStringLiteral("Form15.show");
         } else {
-            info(QStringLiteral("您的模块在GPRS模式下，测试程序在SMS模式"));
-            restore();
+            refusal = QStringLiteral("您的模块在GPRS模式下，测试程序在SMS模式");
         }
     } else {
         if (Option[4]->isChecked()) {
             open_hook = QStringLiteral("Form17.show");
         } else if (Option[5]->isChecked()) {
-            if (logged_in == 1) {
+            if (logged_in == 1)
                 open_hook = QStringLiteral("N713K.show");
-            } else {
-                info(QStringLiteral("您的模块还没有初始化成功请少后再试"));
-                restore();
-            }
+            else
+                refusal = QStringLiteral("您的模块还没有初始化成功请少后再试");
         } else {
-            info(QStringLiteral("您的模块在SMS模式下，测试程序在GPRS模式"));
-            restore();
+            refusal = QStringLiteral("您的模块在SMS模式下，测试程序在GPRS模式");
         }
+    }
+    if (!refusal.isEmpty()) {
+        const WindowGuard guard(this);
+        link_.prompter.tell(refusal, QStringLiteral("系统提示"), PromptIcon::Information);
+        if (guard.gone())
+            return;
+        restore();
+        if (restart_reply) {
+            link_.st.rx_state = 0;
+            link_.MSComm1.setInputLen(1);
+            link_.MSComm1.setRThreshold(1);
+        }
+        return;
     }
     if (open_hook.isEmpty())
         return;

@@ -55,7 +55,7 @@ protected:
 private:
     void finish(int result);
     void restore();
-    void info(const QString& text);
+    void port_lost();
     Link& link_;
     N713Link& n713_;
     bool closed_ = false;

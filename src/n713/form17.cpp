@@ -9,6 +9,7 @@
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 #include "shell/link/vb_timer.h"
+#include "shell/link/window_guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -472,8 +473,10 @@ void Form17::limit_box(QLineEdit* box, double limit, const QString& message)
 {
     if (n713::leading_number(box->text()) <= limit)
         return;
+    const WindowGuard guard(this);
     link_.prompter.tell(message, QStringLiteral("注意"));
-    box->clear();
+    if (!guard.gone())
+        box->clear();
 }
 
 void Form17::show_sms_password(const QString& text)

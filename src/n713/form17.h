@@ -100,6 +100,7 @@ private:
     void format_grid();
     void add_grid_row(int row, const QString& slot, const QString& phone);
     bool phone_table_ready();
+    void tell_phone_table_error();
 
     // interlocks
     void combo1_click();
@@ -119,4 +120,5 @@ private:
     int phone_slot_index = 0;
     int phone_grid_row = 0;
     std::unique_ptr<PhoneTable> phone_table_;  // opened at the first phone-table action
+    bool phone_store_error_told_ = false;       // a failed store is reported once per read
 };

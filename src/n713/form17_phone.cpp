@@ -6,6 +6,7 @@
 #include "n713/phone_table.h"
 #include "shell/link/link.h"
 #include "shell/link/vb_timer.h"
+#include "shell/link/window_guard.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +34,12 @@ bool Form17::phone_table_ready()
     link().prompter.tell(QStringLiteral("无法打开电话号码数据库（%1）：%2").arg(PhoneTable::file_path(), phone_table_->error()),
                          QStringLiteral("系统提示"), PromptIcon::Warning);
     return false;
+}
+
+void Form17::tell_phone_table_error()
+{
+    link().prompter.tell(QStringLiteral("电话号码数据库出错：%1").arg(phone_table_->error()), QStringLiteral("系统提示"),
+                         PromptIcon::Warning);
 }
 
 // One heading row ("地址", "电话号码", centred), a narrow first column and two empty rows.
@@ -80,8 +87,7 @@ void Form17::write_phone_slot()
             link().prompter.tell(QStringLiteral("电话号码有重复，请检查电话号码"), QStringLiteral("系统提示"),
                                  PromptIcon::Warning);
         else
-            link().prompter.tell(QStringLiteral("电话号码数据库出错：%1").arg(phone_table_->error()),
-                                 QStringLiteral("系统提示"), PromptIcon::Warning);
+            tell_phone_table_error();
         return;
     }
     send(phone_slot_write_frame(address, number));
@@ -99,6 +105,7 @@ void Form17::read_phone_slot()
         return;
     send(phone_slot_read_frame(hex_pair(address, 0), hex_pair(address, 3)));
     phone_bulk_read = 0;
+    phone_store_error_told_ = false;
 }
 
 void Form17::bulk_read_click()
@@ -119,6 +126,7 @@ void Form17::bulk_read_click()
                                                                  static_cast<double>(last_slot))));
     Timer4->setEnabled(true);
     phone_grid_row = 1;
+    phone_store_error_told_ = false;
     phone_table_->clear();
     Disable_Command();
     Command13->setEnabled(true);  // the stop button
@@ -156,7 +164,12 @@ void Form17::phone_slot_reply(const QByteArray& frame22)
     }
     if (!phone_table_)
         phone_table_ = std::make_unique<PhoneTable>();
-    phone_table_->add(slot, phone);  // without a database the grid still shows the entry
+    // The grid keeps the entry whatever the database says; a store that fails is told once per read, not once
+    // per slot.
+    if (phone_table_->add(slot, phone) || phone_store_error_told_)
+        return;
+    phone_store_error_told_ = true;
+    tell_phone_table_error();
 }
 
 void Form17::phone_write_answer(const QByteArray& address)
@@ -168,7 +181,10 @@ void Form17::phone_write_answer(const QByteArray& address)
         link().prompter.tell(QStringLiteral("模块的电话号码与地址配置错误"), QStringLiteral("正确提示！！"), PromptIcon::Warning);
         return;
     }
+    const WindowGuard guard(this);
     link().prompter.tell(QStringLiteral("模块的电话号码与地址配置正确"), QStringLiteral("正确提示！！"), PromptIcon::Information);
+    if (guard.gone())
+        return;
     if (!phone_table_)
         phone_table_ = std::make_unique<PhoneTable>();
     phone_table_->add(Text8->text(), Text9->text());

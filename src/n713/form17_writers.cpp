@@ -4,6 +4,7 @@
 #include "n713/n713_settings_commands.h"
 #include "shell/link/link.h"
 #include "shell/link/vb_timer.h"
+#include "shell/link/window_guard.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,8 +100,10 @@ void Form17::work_mode_tick()
     const auto stop_for_choice = [this] {
         Timer1->setEnabled(false);
         Combo1->setFocus();
+        const WindowGuard guard(this);
         link().prompter.tell(QStringLiteral("你必须选择需要的工作方式"), QStringLiteral("提示信息"));
-        Enable_Command();
+        if (!guard.gone())
+            Enable_Command();
     };
     switch (write_step) {
     case 0: {

@@ -6,6 +6,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -498,13 +499,13 @@ void N713K::send_user_frame(const QByteArray& frame)
 
 void N713K::command1_click(int index)
 {
-    QPointer<N713K> self(this);
+    const WindowGuard guard(this);
     link_.st.n713_refresh_active = 0;
     // back to a frame's first byte; the next receive event comes with the next byte, whatever the
     // threshold of the frame that was being read
     preamble::restart(link_);
     QCoreApplication::processEvents();
-    if (!self)
+    if (guard.gone())
         return;
     QPushButton* button = command1_[index];
     button->setEnabled(false);
@@ -525,13 +526,13 @@ void N713K::command1_click(int index)
     default:
         break;
     }
-    if (self)
+    if (!guard.gone())
         button->setEnabled(true);
 }
 
 void N713K::send_passive_request(int index)
 {
-    QPointer<N713K> self(this);
+    const WindowGuard guard(this);
     const QString address = text2_->text();
     if (address.size() != 6) {
         refuse(QStringLiteral("您输入的模块地址不正确，请重新输入"), k_system_prompt);
@@ -545,7 +546,7 @@ void N713K::send_passive_request(int index)
     const QByteArray frame =
         index == 0 ? n713::n713_read_sms_request(address) : n713::n713_send_status_request(address);
     link_.pause_ms(2000);
-    if (!self)
+    if (guard.gone())
         return;
     link_.st.passive_request_kind = index == 0 ? 1 : 2;
     send_user_frame(frame);
@@ -553,7 +554,7 @@ void N713K::send_passive_request(int index)
 
 void N713K::send_sms()
 {
-    QPointer<N713K> self(this);
+    const WindowGuard guard(this);
     const ModuleState& st = link_.st;
     const n713::SendMode mode = send_mode();
     const QString text = send_text();
@@ -594,7 +595,7 @@ void N713K::send_sms()
     link_.MSComm1.setDTREnable(false);
     link_.st.passive_request_kind = 3;
     link_.pause_ms(2000);
-    if (!self)
+    if (guard.gone())
         return;
     // built from the boxes and the menu as they are now
     const QByteArray frame = n713::n713_sms_frame(st.work_mode, st.transfer_format, send_mode(), send_text(),
@@ -643,7 +644,7 @@ void N713K::rtimer_tick()
 
 void N713K::command2_click()
 {
-    QPointer<N713K> self(this);
+    const WindowGuard guard(this);
     ModuleState& st = link_.st;
     st.n713_refresh_active = -1;
     st.n713_query_step = 0;
@@ -665,10 +666,10 @@ void N713K::command2_click()
     link_.MSComm1.setDTREnable(false);
     command2_->setEnabled(false);
     QCoreApplication::processEvents();
-    if (!self)
+    if (guard.gone())
         return;
     link_.pause_ms(2000);
-    if (!self)
+    if (guard.gone())
         return;
     Timer5.setInterval(100);
     Timer5.setEnabled(true);

@@ -5,6 +5,7 @@
 #include "n846k/n846k_commands.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
+#include "shell/link/window_guard.h"
 #include "shell/wait_dialogs.h"
 
 #include <QComboBox>
@@ -107,9 +108,12 @@ void Form15::exit_clicked()
 {
     link_.StatusBar1.setText(1, QStringLiteral("未使用"));
     if (mode_ == Mode::identity) {
+        const WindowGuard guard(this);
         const PromptAnswer a = link_.prompter.ask(
             QStringLiteral("模块在设置身份地址状态，为了数据通信，您必须设置到通信状态，要设置到通信状态吗？"),
             QStringLiteral("系统提示"), PromptIcon::Warning, PromptButtons::YesNo);
+        if (guard.gone())
+            return;  // closed meanwhile, its port with it
         if (a == PromptAnswer::Yes)
             send(next_start_set_frame(false));
     }
@@ -221,8 +225,10 @@ void Form15::apply_clicked()
          (Combo4->currentText() == none_text || Text[5]->text().isEmpty() || Text[6]->text().isEmpty() ||
           Text[7]->text().isEmpty()));
     if (incomplete) {
+        const WindowGuard guard(this);
         refuse_incomplete();
-        commandenable();
+        if (!guard.gone())
+            commandenable();
         return;
     }
     write_step_ = 0;

@@ -6,6 +6,7 @@
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
+#include "shell/link/window_guard.h"
 #include "shell/wait_dialogs.h"
 
 #include <QLabel>
@@ -102,9 +103,12 @@ void Form15::show_reply(const Reply& r)
         } else if (r.p(0) == 0xFC) {
             tell(QStringLiteral("对不起，模块身份地址设置失败"), QStringLiteral("错误提示"));
         } else if (r.p(0) == 0x08) {
+            const WindowGuard guard(this);
             const PromptAnswer a = link_.prompter.ask(QStringLiteral("您设置的身份地址已经被占用，要替换它吗？"),
                                                       QStringLiteral("错误提示"), PromptIcon::None,
                                                       PromptButtons::YesNo);
+            if (guard.gone())
+                return;
             replace_answer_ = a == PromptAnswer::Yes ? 6 : 7;
             if (a == PromptAnswer::Yes)
                 Timer3.setEnabled(true);

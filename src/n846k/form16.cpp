@@ -8,6 +8,7 @@
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -267,9 +268,12 @@ void Form16::reset_value_labels()
 
 void Form16::Command1_Click(int index)
 {
+    const WindowGuard guard(this);
     QPushButton* button = command1_[static_cast<size_t>(index)];
     button->setEnabled(false);
     QCoreApplication::processEvents();
+    if (guard.gone())
+        return;
     switch (index) {
     case 0:
         send_data();
@@ -289,7 +293,8 @@ void Form16::Command1_Click(int index)
     default:
         break;
     }
-    button->setEnabled(true);
+    if (!guard.gone())
+        button->setEnabled(true);
 }
 
 bool Form16::refuse(const QString& text, const QString& title)

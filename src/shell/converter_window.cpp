@@ -3,12 +3,12 @@
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -87,14 +87,14 @@ void Form18::Command1_Click()
     Command1->setEnabled(false);
     converting_ = true;
     stop_ = false;
-    QPointer<Form18> self(this);
+    const WindowGuard guard(this);
     const auto finish = [this] {
         converting_ = false;
         stop_ = false;
         Command1->setEnabled(true);
     };
     const QByteArray bytes = utf16_be(typed_text(Text1->toPlainText()), [] { QCoreApplication::processEvents(); });
-    if (!self)
+    if (guard.gone())
         return;
     if (stop_) {
         finish();
@@ -106,7 +106,7 @@ void Form18::Command1_Click()
         result += hex_byte_text(static_cast<quint8>(b));
         result += QLatin1Char(':');
         QCoreApplication::processEvents();
-        if (!self)
+        if (guard.gone())
             return;
         if (stop_) {
             finish();

@@ -3,6 +3,7 @@
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -34,9 +35,11 @@ void Form10::Timer1_Timer()
     ++tick_count;
     if (tick_count >= 180) {
         Timer1->setEnabled(false);
+        const WindowGuard guard(this);
         link_.prompter.tell(QStringLiteral("连接超时，可能是网络忙。请少后再试"), QStringLiteral("网络出错！"),
                             PromptIcon::Information);
-        close_window();
+        if (!guard.gone())
+            close_window();
     }
 }
 

@@ -133,6 +133,7 @@ private slots:
     void watchdog_closes_a_stalled_status();
     void cancel_stops_the_search();
     void parser_drops_bytes_once_the_window_is_closed();
+    void unplug_returns_to_the_port_choice();
     void enter_routes_data();
     void enter_routes();
     void enter_opens_the_settings_window();
@@ -743,6 +744,30 @@ void TstConnection::parser_drops_bytes_once_the_window_is_closed()
     settle();
     QCOMPARE(r.link().st.rx_parser, int(rx_n713_mode_switch));
     QCOMPARE(r.link().MSComm1.InBufferCount(), 0);
+}
+
+void TstConnection::unplug_returns_to_the_port_choice()
+{
+    Rig r;
+    SimN713 n;
+    install_n713(*r.b.module, n);
+    QVERIFY(r.run([&](Form14&) {
+        r.connect_and_handshake();
+        QVERIFY(r.enabled("Command1(2)"));
+        QVERIFY(!r.enabled("Command1(0)"));
+        r.b.prompter.clear();
+        r.b.pty.close_master();  // the cable is pulled
+        settle(100);
+        r.b.advance(10000);  // no handshake step goes on on the closed port
+        QVERIFY(!r.link().MSComm1.PortOpen());
+        QCOMPARE(r.b.prompter.asked.size(), 1);
+        QCOMPARE(r.b.prompter.asked[0].title, QStringLiteral("端口错误"));
+        for (const char* on : {"Command1(0)", "Command1(1)", "Combo1", "Combo2", "Label1", "Label2"})
+            QVERIFY2(r.enabled(QString::fromLatin1(on)), on);
+        QVERIFY(!r.enabled("Command1(2)"));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(!r.form->Option[i]->isEnabled());
+    }));
 }
 
 void TstConnection::enter_routes_data()

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void single_read_shows_empty_slots();
     void single_read_refuses_a_short_address();
     void unusable_database_is_reported_and_the_rest_works();
+    void table_of_another_shape_is_told_once_per_read();
+    void window_closed_while_the_write_answer_box_is_open();
 };
 
 void TstPhoneTable::write_sends_the_slot_frame_with_its_crc()
@@ -332,6 +336,68 @@ void TstPhoneTable::unusable_database_is_reported_and_the_rest_works()
     o.module().send(P("F80001"));
     settle();
     QCOMPARE(text_of(o.form, "Label3"), QStringLiteral("主动方式"));
+}
+
+void TstPhoneTable::table_of_another_shape_is_told_once_per_read()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("phones.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shape"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE phone_table (slave TEXT)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("shape"));
+    Open o(path);
+    for (int slot : {5, 6, 7})
+        o.module().on(phone_slot_read_frame(0, static_cast<quint8>(slot)),
+                      slot_reply(slot, QByteArray("01380013800").append(char('0' + slot)).constData()));
+    o.set("Text10", "5");
+    o.set("Text12", "7");
+    const auto told = [&] {
+        int n = 0;
+        for (const Prompt& p : o.b.prompter.asked)
+            n += p.text.startsWith(QStringLiteral("电话号码数据库出错：")) ? 1 : 0;
+        return n;
+    };
+    click(o.form, "Command13");
+    o.b.advance(2000);
+    QCOMPARE(o.b.prompter.asked.size(), 1);
+    QCOMPARE(told(), 1);
+    QCOMPARE(o.b.prompter.asked[0].title, QStringLiteral("系统提示"));
+    QCOMPARE(o.grid().mid(0, 3), (QStringList{"00:05: 13800138005", "00:06: 13800138006", "00:07: 13800138007"}));
+    QCOMPARE(text_of(o.form, "Command13"), QStringLiteral("开始读取"));
+
+    click(o.form, "Command13");  // the next read tells it again, once
+    o.b.advance(2000);
+    QCOMPARE(told(), 2);
+    QCOMPARE(o.grid().mid(0, 3), (QStringList{"00:05: 13800138005", "00:06: 13800138006", "00:07: 13800138007"}));
+    o.set("Text10", "00:06:");
+    click(o.form, "Command12");
+    settle();
+    QCOMPARE(told(), 3);
+    QCOMPARE(o.grid().first(), QStringLiteral("00:06: 13800138006"));
+}
+
+void TstPhoneTable::window_closed_while_the_write_answer_box_is_open()
+{
+    Open o;
+    o.set("Text8", "00:01:");
+    o.set("Text9", "12345678901");
+    // the window goes while its box waits (a port failure or the File menu would close it)
+    o.b.prompter.while_open = [&](const Prompt&) { delete o.form.data(); };
+    o.module().send(P("D4020001FFFF"));
+    settle();
+    QVERIFY(!o.form);
+    QCOMPARE(o.b.prompter.texts(), QStringList{QStringLiteral("模块的电话号码与地址配置正确")});
+    QCOMPARE(o.records(), Records());
+    // what the module sends afterwards is read and dropped
+    o.module().send(P("D4020001FFFF"));
+    settle();
+    QCOMPARE(o.b.prompter.asked.size(), 1);
+    QCOMPARE(o.b.link->MSComm1.InBufferCount(), 0);
 }
 
 QTEST_MAIN(TstPhoneTable)

@@ -49,6 +49,7 @@ private slots:
     void refusals_send_nothing();
     void data_too_long_for_the_length_fields_is_refused();
     void failed_write_is_not_logged();
+    void window_closed_while_a_refusal_is_open();
     void send_area_counts_whole_bytes();
     void typing_rules();
     void input_method_text_keeps_the_send_area_rule();
@@ -357,6 +358,19 @@ void Form16Test::failed_write_is_not_logged()
     QCOMPARE(b.link->st.passive_request_kind, 2);
     QVERIFY(f->Command1(0)->isEnabled());
     QVERIFY(f->Command1(1)->isEnabled());
+}
+
+void Form16Test::window_closed_while_a_refusal_is_open()
+{
+    Bench b;
+    QPointer<Form16> f = open_form16(b, 1, 0);
+    QVERIFY(f);
+    b.prompter.while_open = [&](const Prompt&) { delete f.data(); };
+    click(f, "Command1(0)");  // an empty send area is refused with a box
+    settle();
+    QVERIFY(!f);
+    QCOMPARE(b.prompter.asked.size(), 1);
+    QVERIFY(b.module->received.isEmpty());
 }
 
 void Form16Test::send_area_counts_whole_bytes()
