@@ -4,11 +4,11 @@
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
+#include "shell/link/window_guard.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -69,9 +69,9 @@ void Form20::connect_clicked()
 
 void Form20::connect_parameter_mode(int port_number)
 {
-    QPointer<Form20> self(this);
+    const WindowGuard guard(this);
     link_.prompter.tell(QStringLiteral("请重新给模块上电"), QStringLiteral("提示"));
-    if (!self || closed_)
+    if (guard.gone() || closed_)
         return;
     // A missing or held port is reported and ends the click with the dialog still ready.
     if (!link_.open_port(port_number, QStringLiteral("57600,n,8,1"), PromptIcon::Warning))
