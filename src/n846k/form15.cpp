@@ -19,8 +19,6 @@
 
 namespace {
 
-const QColor grey_field(224, 224, 224);
-
 QString indexed(const char* name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
@@ -49,40 +47,10 @@ QGroupBox* frame_at(QWidget* parent, const QString& name, const QString& caption
     return make_frame(parent, name, caption, twips_rect(x, y, w, h));
 }
 
-// A list box whose text the window sets freely ("无", or a rate the list does not hold) and the user
-// changes only by choosing from the list.
 QComboBox* combo_at(QWidget* parent, const QString& name, const QStringList& items, const QString& text, int x,
                     int y, int w)
 {
-    QComboBox* c = make_combo(parent, name, twips_rect(x, y, w, 300));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setReadOnly(true);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    c->setEditText(text);
-    return c;
-}
-
-void set_combo_text(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    c->setCurrentIndex(i);
-    if (i < 0)
-        c->setEditText(text);
-}
-
-// Enabled fields take the window background, disabled ones light grey.
-void set_field(QWidget* w, bool on)
-{
-    w->setEnabled(on);
-    QPalette p = w->palette();
-    const QColor base = on ? QPalette().color(QPalette::Active, QPalette::Base) : grey_field;
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Base, base);
-    w->setPalette(p);
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-        c->lineEdit()->setPalette(p);
+    return make_list_combo(parent, name, items, text, twips_rect(x, y, w, 300));
 }
 
 }  // namespace
@@ -133,11 +101,6 @@ Form15* Form15::current(Link& link)
     return slot ? slot->form.data() : nullptr;
 }
 
-int Form15::shown(const QScrollBar* spinner)
-{
-    return -spinner->value();
-}
-
 void Form15::build()
 {
     Label3 = label_at(this, QStringLiteral("N846系统设置程序"), 3000, 240, 4695, 495);
@@ -180,20 +143,16 @@ void Form15::build()
                       {QStringLiteral("ASCII"), QStringLiteral("16进制"), QStringLiteral("BCD码"),
                        QStringLiteral("Q73模式")},
                       none, 120 + 3 * col, top_field, 1200);
-    auto spin_box = [&](int text_index, const char* spinner, int c, int lowest, int start) {
+    auto spin_box = [&](int text_index, const char* spinner, int c, int highest) {
         QLineEdit* box = Text[text_index] =
             box_at(f1, QStringLiteral("Text%1").arg(text_index), QString(), 120 + c * col, top_field, 900, 300);
         box->setReadOnly(true);  // written by its spinner only
-        auto* s = new QScrollBar(Qt::Vertical, f1);
-        s->setObjectName(QLatin1String(spinner));
-        s->setRange(lowest, start);
-        s->setValue(start);
-        s->setGeometry(twips_rect(120 + c * col + 900, top_field, 255, 300));
-        return s;
+        return make_spinner(f1, QLatin1String(spinner), 1, highest, 1,
+                            twips_rect(120 + c * col + 900, top_field, 255, 300));
     };
-    VScroll3 = spin_box(5, "VScroll3", 4, -255, -1);
-    VScroll4 = spin_box(6, "VScroll4", 5, -4, -1);
-    VScroll5 = spin_box(7, "VScroll5", 6, -255, -1);
+    VScroll3 = spin_box(5, "VScroll3", 4, 255);
+    VScroll4 = spin_box(6, "VScroll4", 5, 4);
+    VScroll5 = spin_box(7, "VScroll5", 6, 255);
     Command1[10] = button_at(f1, indexed("Command1", 10), QStringLiteral("确定"), 9480, 240);
     Command1[10]->setGeometry(twips_rect(9480, 1080, 975, 375));
 
@@ -324,11 +283,7 @@ void Form15::build()
     Label6->setWordWrap(true);
     Text[9] = box_at(f7, QStringLiteral("Text9"), QStringLiteral("0"), 120, 900, 900, 300);
     Text[9]->setEnabled(false);
-    VScroll8 = new QScrollBar(Qt::Vertical, f7);
-    VScroll8->setObjectName(QStringLiteral("VScroll8"));
-    VScroll8->setRange(-255, 0);
-    VScroll8->setValue(0);
-    VScroll8->setGeometry(twips_rect(1020, 900, 255, 300));
+    VScroll8 = make_spinner(f7, QStringLiteral("VScroll8"), 0, 255, 0, twips_rect(1020, 900, 255, 300));
     Command2_0 = button_at(f7, indexed("Command2", 0), QStringLiteral("确定"), 1200, 1230, 855, 375);
 
     // --- Frame8 and Frame10: beyond the right edge, never shown ---
@@ -366,10 +321,10 @@ void Form15::build()
     connect(Combo2, qOverload<int>(&QComboBox::activated), this, &Form15::Combo2_Click);
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, &Form15::Combo3_Click);
     connect(Combo4, qOverload<int>(&QComboBox::activated), this, &Form15::Combo4_Click);
-    connect(VScroll3, &QScrollBar::valueChanged, this, [this] { Text[5]->setText(QString::number(shown(VScroll3))); });
-    connect(VScroll5, &QScrollBar::valueChanged, this, [this] { Text[7]->setText(QString::number(shown(VScroll5))); });
+    connect(VScroll3, &QScrollBar::valueChanged, this, [this] { Text[5]->setText(QString::number(spinner_number(VScroll3))); });
+    connect(VScroll5, &QScrollBar::valueChanged, this, [this] { Text[7]->setText(QString::number(spinner_number(VScroll5))); });
     connect(VScroll4, &QScrollBar::valueChanged, this, &Form15::VScroll4_Change);
-    connect(VScroll8, &QScrollBar::valueChanged, this, [this] { Text[9]->setText(QString::number(shown(VScroll8))); });
+    connect(VScroll8, &QScrollBar::valueChanged, this, [this] { Text[9]->setText(QString::number(spinner_number(VScroll8))); });
 
     connect(Command1[0], &QPushButton::clicked, this, &Form15::set_slave);
     connect(Command1[2], &QPushButton::clicked, this, &Form15::heartbeat_clicked);
@@ -539,18 +494,18 @@ void Form15::Combo3_Click()
 
 void Form15::Combo4_Click()
 {
-    Text[5]->setText(QString::number(shown(VScroll3)));
-    Text[6]->setText(QString::number(shown(VScroll4)));
-    Text[7]->setText(QString::number(shown(VScroll5)));
+    Text[5]->setText(QString::number(spinner_number(VScroll3)));
+    Text[6]->setText(QString::number(spinner_number(VScroll4)));
+    Text[7]->setText(QString::number(spinner_number(VScroll5)));
     // Types other than ASCII carry at most two address bytes; a longer length comes down (its Change
     // writes the box).
-    VScroll4->setMinimum(Combo4->currentText() == QStringLiteral("ASCII") ? -4 : -2);
+    set_spinner_range(VScroll4, 1, Combo4->currentText() == QStringLiteral("ASCII") ? 4 : 2);
 }
 
 void Form15::VScroll4_Change()
 {
     if (Combo4->currentText() != QStringLiteral("无"))
-        Text[6]->setText(QString::number(shown(VScroll4)));
+        Text[6]->setText(QString::number(spinner_number(VScroll4)));
     else
         tell(QStringLiteral("您必须选择地址的类型才可以选择地址的长度"), QStringLiteral("错误提示"));
 }

@@ -73,9 +73,6 @@ public:
     // frame has ended).
     void show_reply(const n846k::Reply& reply);
 
-    // The spinners' numbers as the boxes show them (the scroll bars run over negative values).
-    static int shown(const QScrollBar* spinner);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -283,8 +283,8 @@ void Form15::Timer4_Timer()
         return;
     }
     case 3:
-        send(address_params_set_frame(static_cast<quint8>(shown(VScroll3)), static_cast<quint8>(shown(VScroll4)),
-                                      static_cast<quint8>(shown(VScroll5)),
+        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)), static_cast<quint8>(spinner_number(VScroll4)),
+                                      static_cast<quint8>(spinner_number(VScroll5)),
                                       address_type_code(Combo4->currentText())));
         write_step_ = 100;
         return;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 QFont song_font(qreal points)
@@ -63,6 +64,60 @@ QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& place)
     c->setObjectName(name);
     c->setGeometry(place);
     return c;
+}
+
+QComboBox* make_list_combo(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
+                           const QRect& place)
+{
+    QComboBox* c = make_combo(parent, name, place);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setReadOnly(true);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(text);
+    return c;
+}
+
+void set_combo_text(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    c->setCurrentIndex(i);
+    if (i < 0)
+        c->setEditText(text);
+}
+
+void set_field(QWidget* w, bool on)
+{
+    static const QColor grey_field(224, 224, 224);
+    w->setEnabled(on);
+    QPalette p = w->palette();
+    const QColor base = on ? QPalette().color(QPalette::Active, QPalette::Base) : grey_field;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, base);
+    w->setPalette(p);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->setPalette(p);
+}
+
+QScrollBar* make_spinner(QWidget* parent, const QString& name, int low, int high, int start, const QRect& place)
+{
+    auto* s = new QScrollBar(Qt::Vertical, parent);
+    s->setObjectName(name);
+    s->setRange(-high, -low);
+    s->setValue(-start);
+    s->setGeometry(place);
+    return s;
+}
+
+int spinner_number(const QScrollBar* spinner)
+{
+    return -spinner->value();
+}
+
+void set_spinner_range(QScrollBar* spinner, int low, int high)
+{
+    spinner->setRange(-high, -low);
 }
 
 QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption, const QRect& place)

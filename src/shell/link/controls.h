@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -15,6 +16,7 @@ class QMdiSubWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QToolButton;
 class QWidget;
 
@@ -29,6 +31,22 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
 QLineEdit* make_line_edit(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 // A drop-down list (not editable until the caller says so).
 QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& place);
+// A list box whose text the window sets freely ("无", or a text the list does not hold) and the user changes
+// only by choosing from the list: no typing, no item added.
+QComboBox* make_list_combo(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
+                           const QRect& place);
+// Sets a list box's text: the item when the list holds it, else the bare text with no item chosen.
+void set_combo_text(QComboBox* combo, const QString& text);
+// Enables a field (window background) or disables and greys it (light grey, 224 each); labels and scroll
+// bars are only enabled or disabled.
+void set_field(QWidget* field, bool on);
+// A spinner's scroll bar: positions run over negative values and the number shown is the position with
+// its sign turned, so the upper arrow raises the number. Numbers low..high, starting at `start`.
+QScrollBar* make_spinner(QWidget* parent, const QString& name, int low, int high, int start, const QRect& place);
+// The number a spinner shows.
+int spinner_number(const QScrollBar* spinner);
+// Changes the numbers a spinner runs over (a number outside them comes inside, raising its Change).
+void set_spinner_range(QScrollBar* spinner, int low, int high);
 QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
 QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
 // A multi-line text area with its vertical scroll bar always shown, wrapping at the area's width.
