@@ -1,0 +1,249 @@
+// Form1: what its buttons send, and its timer-driven sequences (parameter read-back, forced identity set,
+// work-mode apply).
+#include "n846/form1.h"
+
+#include "n846/d7_commands.h"
+#include "shell/link/controls.h"
+#include "shell/link/link.h"
+#include "shell/wait_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace n846;
+
+namespace {
+const QString none_text = QStringLiteral("无");
+
+void refuse_incomplete(Link& link)
+{
+    link.prompter.tell(QStringLiteral("模块设置时参数不全"), QStringLiteral("系统提示"));
+}
+}  // namespace
+
+void Form1::send(const QByteArray& frame)
+{
+    link_.st.comm_bytes = frame;
+    link_.MSComm1.Output(link_.st.comm_bytes);
+}
+
+// --- single frames ---
+
+void Form1::set_slave()
+{
+    QByteArray address;
+    if (!identity_address(Text[2]->text(), Text[3]->text(), address))
+        return;
+    send(identity_set_frame(address, false));
+    // The parser closes the wait when the module answers; it times out by itself after 90 s.
+    show_form10(link_);
+}
+
+void Form1::Timer3_Timer()
+{
+    Timer3.setEnabled(false);
+    // The boxes as they are now: an emptied box sends nothing.
+    QByteArray address;
+    if (!identity_address(Text[2]->text(), Text[3]->text(), address))
+        return;
+    send(identity_set_frame(address, true));
+    show_form10(link_);
+}
+
+void Form1::set_object()
+{
+    QByteArray address;
+    if (identity_address(Text[8]->text(), Text[1]->text(), address))
+        send(target_set_frame(address));
+}
+
+void Form1::set_heart()
+{
+    quint16 units = 0;
+    if (!heartbeat_units(Text[4]->text(), units)) {
+        refuse_incomplete(link_);
+        return;
+    }
+    send(heartbeat_set_frame(units));
+}
+
+void Form1::set_baud()
+{
+    send(baud_set_frame(baud_code_of_text(Combo7->currentText())));
+}
+
+void Form1::passive_clicked()
+{
+    QByteArray chars;
+    if (passive_address_chars(Text[9]->text(), chars))
+        send(passive_address_set_frame(chars));
+}
+
+void Form1::exit_clicked()
+{
+    if (link_.MSComm1.PortOpen())
+        link_.MSComm1.setPortOpen(false);
+    close_with_frame(this);
+}
+
+// --- parameter read-back ---
+
+void Form1::refresh_clicked()
+{
+    for (int i : {0, 1, 30})
+        Label1[i]->setText(QStringLiteral("**:**:"));
+    Label1[2]->setText(QStringLiteral("******"));
+    Label1[3]->setText(QStringLiteral("***"));
+    Label1[9]->setText(QStringLiteral("***********"));
+    for (int i : {4, 5, 6, 7, 8, 33, 34})
+        Label1[i]->setText(QStringLiteral("********"));
+    Command1[4]->setEnabled(false);
+    Timer2.setEnabled(true);
+    link_.st.sequence_step = 0;
+    target_returns_ = 0;
+}
+
+void Form1::Timer2_Timer()
+{
+    ModuleState& st = link_.st;
+    st.refreshing = true;
+    // One query a tick, without waiting for its answer; the parser moves or ends the step.
+    struct Row {
+        int step;
+        QByteArray frame;
+        int next;
+    };
+    const Row rows[] = {
+        {0, d7_query_frame(cmd_identity, sub_identity_query), 4},
+        {4, d7_query_frame(cmd_heartbeat), 5},
+        {5, version_query_frame(), 6},
+        {6, d7_query_frame(cmd_work_mode), 2},
+        {2, d7_query_frame(cmd_passive_address), 7},
+        {7, d7_query_frame(cmd_transfer_format), 8},
+        {8, d7_query_frame(cmd_hidden_mode), 9},
+        {9, d7_query_frame(cmd_address_params), 10},
+        {1, d7_query_frame(cmd_target), 3},
+        {3, baud_query_frame(), 4},
+    };
+    for (const Row& r : rows) {
+        if (r.step != st.sequence_step)
+            continue;
+        if (r.step == 9) {
+            // The last query: the read-back is over before its answer comes.
+            Timer2.setEnabled(false);
+            st.refreshing = false;
+            Command1[4]->setEnabled(true);
+        }
+        send(r.frame);
+        st.sequence_step = r.next;
+        return;
+    }
+}
+
+void Form1::end_refresh()
+{
+    Timer2.setEnabled(false);
+    link_.st.sequence_step = 0;
+    Command1[4]->setEnabled(true);
+    link_.st.refreshing = false;
+}
+
+void Form1::hidden_mode1_answered()
+{
+    // 方式1 asks for the target address next. When that address never answers, the baud query leads the
+    // read-back round to 方式1 again: the second time it ends instead of going round for ever.
+    if (Timer2.Enabled() && target_returns_ > 0) {
+        end_refresh();
+        return;
+    }
+    if (Timer2.Enabled())
+        ++target_returns_;
+    link_.st.sequence_step = 1;
+}
+
+// --- work-mode apply ---
+
+void Form1::apply_clicked()
+{
+    Command1[10]->setEnabled(false);
+    apply_step_ = 0;
+    const QString mode = Combo1->currentText();
+    const QString format = Combo2->currentText();
+    const QString hidden = Combo3->currentText();
+    const bool incomplete =
+        mode == none_text || (mode == QStringLiteral("主动方式") && format == none_text) ||
+        (format == QStringLiteral("透明传输") && hidden == none_text) ||
+        (hidden == QStringLiteral("方式2") && (Combo4->currentText() == none_text || Text[5]->text().isEmpty() ||
+                                                Text[6]->text().isEmpty() || Text[7]->text().isEmpty()));
+    if (incomplete) {
+        refuse_incomplete(link_);
+        Command1[10]->setEnabled(true);
+        return;
+    }
+    Timer4.setEnabled(true);
+}
+
+void Form1::end_apply()
+{
+    Timer4.setEnabled(false);
+    Command1[10]->setEnabled(true);
+}
+
+void Form1::Timer4_Timer()
+{
+    // The lists stay usable while the apply runs: a step whose list reads "无" by now ends it.
+    switch (apply_step_) {
+    case 0: {
+        const QString t = Combo1->currentText();
+        if (t != QStringLiteral("主动方式") && t != QStringLiteral("被动方式")) {
+            end_apply();
+            return;
+        }
+        const bool active = t == QStringLiteral("主动方式");
+        send(work_mode_set_frame(active));
+        apply_step_ = 1;
+        if (!active)
+            end_apply();
+        return;
+    }
+    case 1: {
+        const QString t = Combo2->currentText();
+        if (t != QStringLiteral("格式传输") && t != QStringLiteral("透明传输")) {
+            end_apply();
+            return;
+        }
+        const bool formatted = t == QStringLiteral("格式传输");
+        send(transfer_format_set_frame(formatted));
+        apply_step_ = 2;
+        if (formatted)
+            end_apply();
+        return;
+    }
+    case 2: {
+        const QString t = Combo3->currentText();
+        if (t != QStringLiteral("方式1") && t != QStringLiteral("方式2")) {
+            end_apply();
+            return;
+        }
+        const bool mode1 = t == QStringLiteral("方式1");
+        send(hidden_mode_set_frame(mode1));
+        apply_step_ = 3;
+        if (mode1)
+            end_apply();
+        return;
+    }
+    case 3:
+        if (Combo4->currentText() != none_text)
+            send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
+                                          static_cast<quint8>(spinner_number(VScroll4)),
+                                          static_cast<quint8>(spinner_number(VScroll5)),
+                                          address_type_code(Combo4->currentText())));
+        end_apply();
+        return;
+    default:
+        end_apply();
+    }
+}

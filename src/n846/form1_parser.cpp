@@ -1,0 +1,158 @@
+// parse_n846_settings_reply (rx_parser 1): the module's replies into Form1's panel, the status reports,
+// the identity results, the baud change and the moves of the read-back.
+#include "n846/form1.h"
+
+#include "n846/d7_commands.h"
+#include "n846/d7_reader.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/link.h"
+#include "shell/wait_dialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace n846;
+
+void parse_n846_settings_reply(Link& link, const QPointer<Form1>& window)
+{
+    QPointer<Form1> form = window;
+    if (!form) {
+        drop_waiting(link);
+        return;
+    }
+    ReplyRules rules;
+    rules.table = settings_table();
+    rules.accept_result = [&link](quint8 command, quint8 value) {
+        if (command == cmd_identity) {
+            // Whatever the byte says, the wait for the identity answer is over.
+            close_form10(link);
+            return value == identity_answer || value == identity_set_ok || value == identity_set_failed ||
+                   value == identity_taken || value == identity_not_online;
+        }
+        return is_status(value);
+    };
+    Reply r;
+    while (next_reply(link, rules, r)) {
+        form->show_reply(r);
+        if (!form) {
+            // Closed while a message box was open: what follows is dropped.
+            drop_waiting(link);
+            return;
+        }
+    }
+}
+
+void Form1::show_reply(const Reply& r)
+{
+    ModuleState& st = link_.st;
+    auto two_bytes = [&r](int from) { return hex_text(r.field.mid(from, 2)); };
+    switch (r.command) {
+    case cmd_status: {
+        if (r.p(0) == 1)
+            Timer1.setEnabled(false);
+        const StatusMessage m = status_message(r.p(0));
+        if (!m.text.isEmpty())
+            link_.prompter.tell(m.text, m.title);
+        break;
+    }
+    case cmd_identity:
+        if (r.p(0) == identity_answer) {
+            Label1[0]->setText(two_bytes(1));
+            Label1[27]->setText(two_bytes(3));
+        } else {
+            identity_result(r.p(0));
+        }
+        break;
+    case cmd_target:
+        Label1[1]->setText(two_bytes(1));
+        end_refresh();
+        break;
+    case cmd_passive_address:
+        Label1[30]->setText(two_bytes(1));
+        end_refresh();
+        break;
+    case cmd_heartbeat:
+        Label1[3]->setText(heartbeat_text(r.p(1), r.p(2)));
+        break;
+    case cmd_work_mode:
+        Label1[4]->setText(r.p(1) != 0 ? QStringLiteral("主动方式") : QStringLiteral("被动方式"));
+        // Active: the passive-mode address is not asked.
+        if (r.p(1) != 0)
+            st.sequence_step = 7;
+        break;
+    case cmd_transfer_format:
+        Label1[5]->setText(r.p(1) != 0 ? QStringLiteral("格式传输") : QStringLiteral("透明传输"));
+        if (r.p(1) != 0)
+            end_refresh();
+        break;
+    case cmd_hidden_mode:
+        Label1[6]->setText(r.p(1) != 0 ? QStringLiteral("方式1") : QStringLiteral("方式2"));
+        if (r.p(1) != 0)
+            hidden_mode1_answered();
+        break;
+    case cmd_address_params:
+        Label1[7]->setText(QString::number(r.p(1)));
+        Label1[8]->setText(QString::number(r.p(2)));
+        Label1[33]->setText(QString::number(r.p(3)));
+        Label1[34]->setText(address_type_text(r.p(4)));
+        break;
+    case cmd_version: {
+        QString version;
+        for (int i = 0; i < r.field.size(); ++i)
+            version += QChar(r.p(i));
+        Label1[9]->setText(version);
+        break;
+    }
+    case cmd_baud:
+        baud_reply(r.p(0));
+        break;
+    case cmd_f5:
+        Label1[0]->setText(two_bytes(1));
+        break;
+    case cmd_f7:
+        Label1[2]->setText(hex_text(r.field.mid(1, 4)));
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::identity_result(quint8 code)
+{
+    switch (code) {
+    case identity_set_ok:
+        link_.prompter.tell(QStringLiteral("模块身份地址设置成功"), QStringLiteral("系统提示"));
+        break;
+    case identity_set_failed:
+        link_.prompter.tell(QStringLiteral("对不起，模块身份地址设置失败"), QStringLiteral("错误提示"));
+        break;
+    case identity_taken: {
+        QPointer<Form1> self(this);
+        const PromptAnswer a = link_.prompter.ask(QStringLiteral("您设置的身份地址已经被占用，要替换它吗？"),
+                                                  QStringLiteral("错误提示"), PromptIcon::None, PromptButtons::YesNo);
+        // The forced set goes out on Timer3's tick, from the boxes as they are then.
+        if (self && a == PromptAnswer::Yes)
+            Timer3.setEnabled(true);
+        break;
+    }
+    case identity_not_online:
+        link_.prompter.tell(QStringLiteral("对不起，您的模块没有上网"), QStringLiteral("错误提示"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::baud_reply(quint8 code)
+{
+    // The port follows the rate the module reports; a code that names no rate leaves it as it is.
+    const QString rate = baud_rate_text(code);
+    if (!rate.isEmpty())
+        link_.MSComm1.setSettings(baud_settings_text(code));
+    if (link_.st.refreshing) {
+        Label1[2]->setText(rate);
+        return;
+    }
+    link_.StatusBar1.setText(1, link_.port_panel_text());
+    link_.prompter.tell(QStringLiteral("模块波特率  ") + rate + QStringLiteral("  设置完成"), QStringLiteral("系统提示"));
+}
