@@ -31,6 +31,12 @@ bool address_byte(const QString& box, quint8& out)
 
 }  // namespace
 
+bool is_identity_first_byte(quint8 v)
+{
+    return v == identity_answer || v == identity_set_ok || v == identity_set_failed || v == identity_taken ||
+           v == identity_not_online;
+}
+
 QByteArray d7_frame(quint8 command, const QByteArray& rest)
 {
     return byte_of(cmd_lead) + byte_of(command) + rest;

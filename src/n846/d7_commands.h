@@ -45,6 +45,9 @@ enum IdentityResult : quint8 {
     identity_not_online = 0x0A,
 };
 
+// The first byte of an F4 reply that the settings windows take: 03 or one of the set results.
+bool is_identity_first_byte(quint8 value);
+
 // D7, command, then the rest as given (sub-command and parameters).
 QByteArray d7_frame(quint8 command, const QByteArray& rest = {});
 // D7 command 01 parameters.

@@ -100,23 +100,24 @@ void Form1::build()
         return Label1[i];
     };
 
-    // --- Frame2: identity address ---
-    QGroupBox* f2 = Frame[2] =
-        make_frame(this, QStringLiteral("Frame2"), QStringLiteral("身份地址设置"), twips_rect(240, 2880, 3375, 1695));
-    caption(f2, 17, QStringLiteral("工程号："), 240, 360);
-    Text[2] = box_at(f2, QStringLiteral("Text2"), QStringLiteral("0"), 1200, 360, 900);
-    caption(f2, 18, QStringLiteral("站点号："), 240, 780);
-    Text[3] = box_at(f2, QStringLiteral("Text3"), QStringLiteral("0"), 1200, 780, 900);
-    Command1[0] = button_at(f2, indexed("Command1", 0), QStringLiteral("确定"), 2160, 1200);
-
-    // --- Frame3: target address ---
-    QGroupBox* f3 = Frame[3] =
-        make_frame(this, QStringLiteral("Frame3"), QStringLiteral("目标地址设置"), twips_rect(3720, 2880, 3615, 1695));
-    caption(f3, 38, QStringLiteral("工程号："), 240, 360);
-    Text[8] = box_at(f3, QStringLiteral("Text8"), QStringLiteral("0"), 1200, 360, 900);
-    caption(f3, 39, QStringLiteral("站点号："), 240, 780);
-    Text[1] = box_at(f3, QStringLiteral("Text1"), QStringLiteral("0"), 1200, 780, 900);
-    Command1[6] = button_at(f3, indexed("Command1", 6), QStringLiteral("确定"), 2400, 1200);
+    // --- Frame2 and Frame3: identity and target address, a project and a station box each ---
+    struct AddressFrame {
+        int frame;
+        const char* title;
+        int x, w;
+        int project_caption, project_box, station_caption, station_box, button, button_x;
+    };
+    const AddressFrame addresses[] = {{2, "身份地址设置", 240, 3375, 17, 2, 18, 3, 0, 2160},
+                                      {3, "目标地址设置", 3720, 3615, 38, 8, 39, 1, 6, 2400}};
+    for (const AddressFrame& a : addresses) {
+        QGroupBox* f = Frame[a.frame] = make_frame(this, QStringLiteral("Frame%1").arg(a.frame),
+                                                   QString::fromUtf8(a.title), twips_rect(a.x, 2880, a.w, 1695));
+        caption(f, a.project_caption, QStringLiteral("工程号："), 240, 360);
+        Text[a.project_box] = box_at(f, QStringLiteral("Text%1").arg(a.project_box), QStringLiteral("0"), 1200, 360, 900);
+        caption(f, a.station_caption, QStringLiteral("站点号："), 240, 780);
+        Text[a.station_box] = box_at(f, QStringLiteral("Text%1").arg(a.station_box), QStringLiteral("0"), 1200, 780, 900);
+        Command1[a.button] = button_at(f, indexed("Command1", a.button), QStringLiteral("确定"), a.button_x, 1200);
+    }
 
     // --- Frame4: heartbeat ---
     QGroupBox* f4 = Frame[4] =

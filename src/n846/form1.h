@@ -103,5 +103,9 @@ private:
     int target_returns_ = 0;
 };
 
+// The read-back's waiting texts in the value labels both settings windows share, by Label1 index
+// (Label1(27) keeps its text).
+void show_waiting_texts(QLabel* const* label1);
+
 // The receive parser of Form1 (rx_parser 1); drops every byte while no window is open.
 void parse_n846_settings_reply(Link& link, const QPointer<Form1>& form);

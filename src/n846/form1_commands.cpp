@@ -91,15 +91,21 @@ void Form1::exit_clicked()
 
 // --- parameter read-back ---
 
+void show_waiting_texts(QLabel* const* label1)
+{
+    auto put = [label1](int i, const char* text) { label1[i]->setText(QLatin1String(text)); };
+    for (int i : {0, 1, 30})
+        put(i, "**:**:");
+    put(2, "******");
+    put(3, "***");
+    put(9, "***********");
+    for (int i : {4, 5, 6, 7, 8, 33, 34})
+        put(i, "********");
+}
+
 void Form1::refresh_clicked()
 {
-    for (int i : {0, 1, 30})
-        Label1[i]->setText(QStringLiteral("**:**:"));
-    Label1[2]->setText(QStringLiteral("******"));
-    Label1[3]->setText(QStringLiteral("***"));
-    Label1[9]->setText(QStringLiteral("***********"));
-    for (int i : {4, 5, 6, 7, 8, 33, 34})
-        Label1[i]->setText(QStringLiteral("********"));
+    show_waiting_texts(Label1.data());
     Command1[4]->setEnabled(false);
     Timer2.setEnabled(true);
     link_.st.sequence_step = 0;
@@ -195,43 +201,31 @@ void Form1::end_apply()
 void Form1::Timer4_Timer()
 {
     // The lists stay usable while the apply runs: a step whose list reads "无" by now ends it.
+    struct Choice {
+        QComboBox* combo;
+        QString first, second;  // the list's two choices: 80 and 00
+        QByteArray (*frame)(bool first);
+        bool ends_on_first;     // the choice after which nothing more is sent
+    };
+    const Choice choices[] = {
+        {Combo1, QStringLiteral("主动方式"), QStringLiteral("被动方式"), work_mode_set_frame, false},
+        {Combo2, QStringLiteral("格式传输"), QStringLiteral("透明传输"), transfer_format_set_frame, true},
+        {Combo3, QStringLiteral("方式1"), QStringLiteral("方式2"), hidden_mode_set_frame, true},
+    };
     switch (apply_step_) {
-    case 0: {
-        const QString t = Combo1->currentText();
-        if (t != QStringLiteral("主动方式") && t != QStringLiteral("被动方式")) {
-            end_apply();
-            return;
-        }
-        const bool active = t == QStringLiteral("主动方式");
-        send(work_mode_set_frame(active));
-        apply_step_ = 1;
-        if (!active)
-            end_apply();
-        return;
-    }
-    case 1: {
-        const QString t = Combo2->currentText();
-        if (t != QStringLiteral("格式传输") && t != QStringLiteral("透明传输")) {
-            end_apply();
-            return;
-        }
-        const bool formatted = t == QStringLiteral("格式传输");
-        send(transfer_format_set_frame(formatted));
-        apply_step_ = 2;
-        if (formatted)
-            end_apply();
-        return;
-    }
+    case 0:
+    case 1:
     case 2: {
-        const QString t = Combo3->currentText();
-        if (t != QStringLiteral("方式1") && t != QStringLiteral("方式2")) {
+        const Choice& c = choices[apply_step_];
+        const QString t = c.combo->currentText();
+        if (t != c.first && t != c.second) {
             end_apply();
             return;
         }
-        const bool mode1 = t == QStringLiteral("方式1");
-        send(hidden_mode_set_frame(mode1));
-        apply_step_ = 3;
-        if (mode1)
+        const bool first = t == c.first;
+        send(c.frame(first));
+        ++apply_step_;
+        if (first == c.ends_on_first)
             end_apply();
         return;
     }

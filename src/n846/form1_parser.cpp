@@ -26,8 +26,7 @@ void parse_n846_settings_reply(Link& link, const QPointer<Form1>& window)
         if (command == cmd_identity) {
             // Whatever the byte says, the wait for the identity answer is over.
             close_form10(link);
-            return value == identity_answer || value == identity_set_ok || value == identity_set_failed ||
-                   value == identity_taken || value == identity_not_online;
+            return is_identity_first_byte(value);
         }
         return is_status(value);
     };

@@ -321,10 +321,13 @@ void Form15::build()
     connect(Combo2, qOverload<int>(&QComboBox::activated), this, &Form15::Combo2_Click);
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, &Form15::Combo3_Click);
     connect(Combo4, qOverload<int>(&QComboBox::activated), this, &Form15::Combo4_Click);
-    connect(VScroll3, &QScrollBar::valueChanged, this, [this] { Text[5]->setText(QString::number(spinner_number(VScroll3))); });
-    connect(VScroll5, &QScrollBar::valueChanged, this, [this] { Text[7]->setText(QString::number(spinner_number(VScroll5))); });
+    connect(VScroll3, &QScrollBar::valueChanged, this,
+            [this] { Text[5]->setText(QString::number(spinner_number(VScroll3))); });
+    connect(VScroll5, &QScrollBar::valueChanged, this,
+            [this] { Text[7]->setText(QString::number(spinner_number(VScroll5))); });
     connect(VScroll4, &QScrollBar::valueChanged, this, &Form15::VScroll4_Change);
-    connect(VScroll8, &QScrollBar::valueChanged, this, [this] { Text[9]->setText(QString::number(spinner_number(VScroll8))); });
+    connect(VScroll8, &QScrollBar::valueChanged, this,
+            [this] { Text[9]->setText(QString::number(spinner_number(VScroll8))); });
 
     connect(Command1[0], &QPushButton::clicked, this, &Form15::set_slave);
     connect(Command1[2], &QPushButton::clicked, this, &Form15::heartbeat_clicked);

@@ -2,6 +2,8 @@
 // set, work-mode apply, power saving).
 #include "n846k/form15.h"
 
+#include "n846/form1.h"
+
 #include "n846k/n846k_commands.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
@@ -175,13 +177,7 @@ void Form15::Timer1_Timer()
 
 void Form15::refresh_clicked()
 {
-    for (int i : {0, 1, 30})
-        Label1[i]->setText(QStringLiteral("**:**:"));
-    Label1[2]->setText(QStringLiteral("******"));
-    Label1[3]->setText(QStringLiteral("***"));
-    Label1[9]->setText(QStringLiteral("***********"));
-    for (int i : {4, 5, 6, 7, 8, 33, 34})
-        Label1[i]->setText(QStringLiteral("********"));
+    show_waiting_texts(Label1.data());
     Label10->setText(QStringLiteral("********"));
     for (QLabel* l : {Label5, Label7, Label8})
         l->setText(QStringLiteral("**"));
@@ -283,7 +279,8 @@ void Form15::Timer4_Timer()
         return;
     }
     case 3:
-        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)), static_cast<quint8>(spinner_number(VScroll4)),
+        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
+                                      static_cast<quint8>(spinner_number(VScroll4)),
                                       static_cast<quint8>(spinner_number(VScroll5)),
                                       address_type_code(Combo4->currentText())));
         write_step_ = 100;

@@ -2,6 +2,7 @@
 // results, the baud change and the moves of the read-back.
 #include "n846k/form15.h"
 
+#include "n846/d7_reader.h"
 #include "n846k/n846k_commands.h"
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/hex_text.h"
@@ -14,15 +15,6 @@
 using namespace n846k;
 
 namespace {
-
-// Reads and drops what waits, back to the start state (the window has gone).
-void drop_waiting(Link& link)
-{
-    link.MSComm1.setInputLen(0);
-    if (link.MSComm1.InBufferCount() > 0)
-        link.MSComm1.Input();
-    reset_reader(link);
-}
 
 QString address_type_text(quint8 code)
 {
@@ -44,7 +36,7 @@ void parse_n846k_settings_reply(Link& link)
 {
     QPointer<Form15> form = Form15::current(link);
     if (!form) {
-        drop_waiting(link);
+        n846::drop_waiting(link);
         return;
     }
     ReplyRules rules;
@@ -53,16 +45,16 @@ void parse_n846k_settings_reply(Link& link)
         if (command == cmd_identity) {
             // Whatever the byte says, the wait for the identity answer is over.
             close_form10(link);
-            return value == 0x03 || value == 0xFA || value == 0xFC || value == 0x08 || value == 0x0A;
+            return n846::is_identity_first_byte(value);
         }
-        return value >= 1 && value <= 3;
+        return n846::is_status(value);
     };
     Reply r;
     while (next_reply(link, rules, r)) {
         link.st.sequence_step = step_after(r, link.st.sequence_step);
         form->show_reply(r);
         if (!form) {
-            drop_waiting(link);
+            n846::drop_waiting(link);
             return;
         }
     }
