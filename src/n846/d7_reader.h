@@ -66,6 +66,8 @@ int counted_rest(const QByteArray& first);
 QList<ReplyRow> settings_table();
 // The row of a command in a table, or null.
 const ReplyRow* row_of(const QList<ReplyRow>& table, quint8 command);
+// A row of a table that ends with the expression would be left dangling.
+const ReplyRow* row_of(QList<ReplyRow>&& table, quint8 command) = delete;
 
 struct Reply {
     quint8 command = 0;

@@ -90,12 +90,13 @@ void TestD7Reader::settings_table_counts()
     QFETCH(int, command);
     QFETCH(int, state);
     QFETCH(int, count);
-    const ReplyRow* row = row_of(settings_table(), quint8(command));
+    const QList<ReplyRow> table = settings_table();  // the row points into it
+    const ReplyRow* row = row_of(table, quint8(command));
     QVERIFY(row);
     QCOMPARE(row->state, state);
     QCOMPARE(row->count, count);
     QCOMPARE(row->rest_state, command == 0xF4 ? 15 : 0);
-    QVERIFY(!row_of(settings_table(), 0xFE));
+    QVERIFY(!row_of(table, 0xFE));
 }
 
 void TestD7Reader::replies_in_one_piece_or_split()
