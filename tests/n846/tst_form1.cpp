@@ -127,6 +127,7 @@ private slots:
     void opened_again_replaces_the_window();
     void work_mode_interlocks();
     void length_spinner_wants_an_address_type();
+    void key_rules();
     void single_frames_data();
     void single_frames();
     void empty_heartbeat_box_sends_nothing();
@@ -285,6 +286,22 @@ void TestForm1::length_spinner_wants_an_address_type()
     t.spin("VScroll5", 30);
     QCOMPARE(t.text("Text5"), QStringLiteral("7"));
     QCOMPARE(t.text("Text7"), QStringLiteral("30"));
+}
+
+void TestForm1::key_rules()
+{
+    Form1Bench t;
+    for (const char* box : {"Text8", "Text1"}) {
+        t.set_text(box, "");
+        type_keys(t.form, box, "ag-1b");
+        QCOMPARE(t.text(box), QStringLiteral("A1"));
+    }
+    t.set_text("Text4", "");
+    type_keys(t.form, "Text4", "12x345");
+    QCOMPARE(t.text("Text4"), QStringLiteral("1234"));
+    // The list boxes take no typing.
+    type_keys(t.form, "Combo1", "abc");
+    QCOMPARE(t.text("Combo1"), QStringLiteral("无"));
 }
 
 void TestForm1::single_frames_data()
