@@ -18,7 +18,10 @@ Form2Slot* slot_of(Link& link)
 }  // namespace
 
 Form2::Form2(Link& link, QWidget* parent)
-    : QWidget(parent), Timer1(link.clock, QStringLiteral("Timer1"), 100, false, this), link_(link)
+    : QWidget(parent),
+      Timer1(link.clock, QStringLiteral("Timer1"), 100, false, this),
+      Timer4(link.clock, QStringLiteral("Timer4"), 200, false, this),
+      link_(link)
 {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,6 +53,7 @@ Form2::Form2(Link& link, QWidget* parent)
     SSTab1->setCurrentIndex(2);
     connect(SSTab1, &QTabWidget::currentChanged, this, &Form2::SSTab1_Click);
     connect(&Timer1, &VbTimer::Timer, this, &Form2::Timer1_Timer);
+    connect(&Timer4, &VbTimer::Timer, this, &Form2::Timer4_Timer);
 
     load();
 }
@@ -57,6 +61,7 @@ Form2::Form2(Link& link, QWidget* parent)
 Form2::~Form2()
 {
     Timer1.setEnabled(false);
+    Timer4.setEnabled(false);
 }
 
 Form2* Form2::current(Link& link)
@@ -69,6 +74,7 @@ void Form2::load()
 {
     ModuleState& st = link_.st;
     st.n847_tab_memo = st.n847_mode;
+    st.frame_text.clear();  // nothing of an earlier window's stream
     SSTab1->setCurrentIndex(st.n847_mode);
     // The send areas of both data tabs start with a sample.
     const QString sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
@@ -110,6 +116,7 @@ void Form2::closeEvent(QCloseEvent* event)
         link_.MSComm1.setPortOpen(false);
     closed_ = true;
     Timer1.setEnabled(false);
+    Timer4.setEnabled(false);
     event->accept();
 }
 
@@ -117,6 +124,7 @@ void Form2::discard()
 {
     closed_ = true;
     Timer1.setEnabled(false);
+    Timer4.setEnabled(false);
     close_with_frame(this);
 }
 

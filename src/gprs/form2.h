@@ -6,6 +6,7 @@
 // Files: form2.cpp the window, its load, tab rules and close; form2_setting.cpp tab 1 (its writers,
 // read-back and reply display); form2_server.cpp tab 0; form2_client.cpp tab 2. Each tab file builds its
 // page (build_*_tab); load_setting_tab and load_server_tab are those tabs' parts of the window's load.
+#include "gprs/n847_payload.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
@@ -19,7 +20,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 
 class Form2 : public QWidget {
@@ -49,7 +52,19 @@ public:
     VbTimer Timer1;                           // read-back
 
     // --- tab 2, client test ---
-    std::array<QPlainTextEdit*, 2> Text4{};   // Text4(1): send area
+    std::array<QPlainTextEdit*, 2> Text4{};   // Text4(0): receive area, Text4(1): send area
+    std::array<QLabel*, 3> Label2{};          // Label2(0), Label2(2): the areas' captions (a click empties Text4(0))
+    std::array<QRadioButton*, 2> Option1{};   // receive display: hex, text
+    std::array<QRadioButton*, 2> Option2{};   // send form: hex, text
+    std::array<QPushButton*, 3> Command2{};   // "连续发送", "单次发送", "退出"
+    QProgressBar* ProgressBar1 = nullptr;
+    VbTimer Timer4;                           // receive flush, 200 ms after the last byte
+
+    // Reads every waiting byte into frame_text in the chosen display form (the receive parser's work).
+    void take_client_data();
+    void Timer4_Timer();
+    void Command2_Click(int index);
+    void Option2_Click(int index);
 
     // --- tab 0, server test ---
     QPlainTextEdit* Text6 = nullptr;          // send area
@@ -79,11 +94,17 @@ private:
     void load();
     void load_server_tab();
     void load_setting_tab();
+    void send_once();
+    bool continuous_client_send();
+    // The send area's writes in the form Option2 selects; ok false (nothing goes out) when a text
+    // character has no GBK form.
+    QList<gprs::PayloadWrite> client_payload(bool* ok) const;
     void send(const QByteArray& frame);
     void tell(const QString& text, const QString& title);
 
     Link& link_;
     bool closed_ = false;
+    qint64 line_free_ms_ = 0;  // clock time at which the last continuous send has left the line
 };
 
 // Opens the test window on the link (Form4's "确定"): a window already open makes room for the new one.
@@ -91,6 +112,8 @@ void open_form2(Link& link);
 
 // The receive parser of tab 1 (rx_parser 2).
 void parse_n847_settings_reply(Link& link);
+// The receive parser of tab 2 (rx_parser 3): bytes for a closed window are read and dropped.
+void parse_n847_data_input(Link& link);
 
 // Registry of the open window per link (the parsers and the opening find it here).
 class Form2Slot : public QObject {

@@ -1,14 +1,236 @@
-// Form2, tab 2 "N847客户端测试": data sent through the module over the serial line.
+// Form2, tab 2 "N847客户端测试": data sent through the module over the serial line, and what the module
+// delivers shown line by line (a line ends when the line has been quiet for 200 ms).
 #include "gprs/form2.h"
 
+#include "gprs/continuous_send_dialog.h"
+#include "n846/d7_reader.h"
+#include "shell/link/ansi_text.h"
+#include "shell/link/clock.h"
 #include "shell/link/controls.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/key_filter.h"
+#include "shell/link/link.h"
 #include "shell/link/twips.h"
 
+#include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The receive area keeps this many characters, a line break counting as CR LF.
+constexpr int receive_kept = 2000;
+constexpr int quiet_ms = 200;
+
+const QString hex_sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
+const QString text_sample = QStringLiteral("0123456789ABCDEF");
+
+// A click on a caption runs `on_click`.
+class CaptionClick : public QObject {
+public:
+    CaptionClick(QObject* parent, std::function<void()> on_click) : QObject(parent), on_click_(std::move(on_click)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            on_click_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_click_;
+};
+
+// One received byte as text display shows it: ASCII as itself, any other byte converted alone (a lead
+// byte without its partner shows a replacement mark).
+QString byte_character(quint8 b)
+{
+    if (b < 0x80)
+        return QString(QChar(b));
+    const QString c = from_ansi(QByteArray(1, static_cast<char>(b)));
+    return c.isEmpty() ? QString(QChar(QChar::ReplacementCharacter)) : c;
+}
+
+}  // namespace
 
 void Form2::build_client_tab(QWidget* p)
 {
+    QGroupBox* receive_group = make_frame(p, QString(), QString(), twips_rect(360, 360, 5295, 7215));
+    Label2[0] = make_label(receive_group, QStringLiteral("Label2(0)"), QStringLiteral("模块数据接收区"),
+                           twips_rect(240, 240, 2400, 255));
+    Text4[0] = make_text_area(receive_group, QStringLiteral("Text4(0)"), twips_rect(120, 600, 5055, 4935));
+    Text4[0]->setToolTip(QStringLiteral("单击标题可以清空接收区的内容"));
+    Text4[0]->document()->setUndoRedoEnabled(false);  // the flushes would keep every line in the history
+    Option1[0] = make_option(receive_group, QStringLiteral("Option1(0)"), QStringLiteral("按十六进制接收数据"),
+                             twips_rect(360, 5760, 3000, 300));
+    Option1[1] = make_option(receive_group, QStringLiteral("Option1(1)"), QStringLiteral("按ASCII接收数据"),
+                             twips_rect(360, 6240, 3000, 300));
+    Option1[0]->setChecked(true);
+
     QGroupBox* send_group = make_frame(p, QString(), QString(), twips_rect(5880, 360, 5415, 7215));
+    Label2[2] = make_label(send_group, QStringLiteral("Label2(2)"), QStringLiteral("模块数据发射区"),
+                           twips_rect(240, 240, 2400, 255));
     Text4[1] = make_text_area(send_group, QStringLiteral("Text4(1)"), twips_rect(120, 600, 5175, 4935));
+    Option2[0] = make_option(send_group, QStringLiteral("Option2(0)"), QStringLiteral("按十六进制发射数据"),
+                             twips_rect(240, 5700, 2655, 300));
+    Option2[1] = make_option(send_group, QStringLiteral("Option2(1)"), QStringLiteral("按ASCII制发射数据"),
+                             twips_rect(240, 6120, 2655, 300));
+    Option2[0]->setChecked(true);
+    const char* captions[3] = {"连续发送", "单次发送", "退出"};
+    const QRect places[3] = {twips_rect(4080, 5640, 1095, 375), twips_rect(2940, 5640, 1095, 375),
+                             twips_rect(4080, 6120, 1095, 375)};
+    for (int i = 0; i < 3; ++i) {
+        Command2[i] = make_button(send_group, QStringLiteral("Command2(%1)").arg(i), QString::fromUtf8(captions[i]),
+                                  places[i]);
+        Command2[i]->setAutoDefault(false);
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    ProgressBar1 = new QProgressBar(send_group);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(twips_rect(240, 6660, 5055, 255));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(1, 100);
+    ProgressBar1->setValue(1);
+
+    for (int i = 0; i < 2; ++i)
+        connect(Option2[i], &QRadioButton::clicked, this, [this, i] { Option2_Click(i); });
+    for (int i : {0, 2})
+        Label2[i]->installEventFilter(new CaptionClick(Label2[i], [this] { Text4[0]->clear(); }));
+    // In hex mode every key typed into either area joins the end of the send area; in text mode keys pass.
+    for (QPlainTextEdit* area : Text4) {
+        KeyFilter* f = install_key_filter(area, KeyRule::HexTyping);
+        f->set_target(Text4[1]);
+        f->set_active([this] { return Option2[0]->isChecked(); });
+    }
+}
+
+void Form2::take_client_data()
+{
+    ModuleState& st = link_.st;
+    MsComm& port = link_.MSComm1;
+    const bool hex = Option1[0]->isChecked();
+    QString taken;
+    while (port.InBufferCount() > 0) {
+        const QByteArray bytes = port.Input();
+        if (bytes.isEmpty())
+            break;
+        for (char c : bytes) {
+            const auto b = static_cast<quint8>(c);
+            taken += hex ? hex_byte_text(b) + QLatin1Char(':') : byte_character(b);
+        }
+    }
+    if (taken.isEmpty())
+        return;
+    // Only the last characters can reach the area: a stream without a quiet gap keeps memory flat.
+    st.frame_text += taken;
+    if (st.frame_text.size() > receive_kept)
+        st.frame_text.remove(0, st.frame_text.size() - receive_kept);
+    Timer4.setEnabled(false);
+    Timer4.setInterval(quiet_ms);
+    Timer4.setEnabled(true);
+}
+
+void Form2::Timer4_Timer()
+{
+    Timer4.setEnabled(false);
+    ModuleState& st = link_.st;
+    QString text = Text4[0]->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    text += st.frame_text;
+    st.frame_text.clear();
+    if (text.size() > receive_kept)
+        text.remove(0, text.size() - receive_kept);
+    text += QStringLiteral("\r\n");
+    Text4[0]->setPlainText(text);
+    Text4[0]->moveCursor(QTextCursor::End);
+}
+
+QList<gprs::PayloadWrite> Form2::client_payload(bool* ok) const
+{
+    // A line break of the area goes out as CR LF.
+    QString text = Text4[1]->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    *ok = true;
+    if (Option2[0]->isChecked())
+        return gprs::hex_payload(text);
+    return gprs::text_payload(text, ok);
+}
+
+void Form2::send_once()
+{
+    bool ok = true;
+    const QList<gprs::PayloadWrite> writes = client_payload(&ok);
+    if (!ok) {
+        tell(QStringLiteral("发射区有不能发送的字符，请修改后再发送"), QStringLiteral("系统提示"));
+        return;
+    }
+    if (writes.isEmpty())
+        return;
+    Command2[1]->setEnabled(false);
+    ProgressBar1->setRange(1, qMax(1, writes.last().position));
+    // No events run until the last write is out: the window takes no input meanwhile.
+    for (const gprs::PayloadWrite& w : writes) {
+        link_.MSComm1.Output(w.bytes);
+        ProgressBar1->setValue(w.position);
+    }
+    ProgressBar1->setValue(1);
+    Command2[1]->setEnabled(true);
+}
+
+bool Form2::continuous_client_send()
+{
+    // Never more than the line carries: a payload goes only once the previous one has left the port.
+    const qint64 now = link_.clock.now_ms();
+    if (now < line_free_ms_)
+        return false;
+    bool ok = true;
+    const QList<gprs::PayloadWrite> writes = client_payload(&ok);
+    if (!ok || writes.isEmpty())
+        return false;
+    for (const gprs::PayloadWrite& w : writes)
+        link_.MSComm1.Output(w.bytes);
+    line_free_ms_ = now + gprs::line_time_ms(link_.MSComm1.Settings(), gprs::payload_size(writes));
+    return true;
+}
+
+void Form2::Command2_Click(int index)
+{
+    switch (index) {
+    case 0: {
+        line_free_ms_ = 0;
+        QPointer<Form2> self(this);
+        run_continuous_send(link_,
+                            {QStringLiteral("Form6"), QStringLiteral("客户端--连续发送数据"), QSize(3990, 2640),
+                             [self] { return self && !self->closed() && self->continuous_client_send(); }},
+                            this);
+        break;
+    }
+    case 1:
+        send_once();
+        break;
+    case 2:
+        close_with_frame(this);
+        break;
+    }
+}
+
+void Form2::Option2_Click(int index)
+{
+    Text4[1]->setPlainText(index == 0 ? hex_sample : text_sample);
+}
+
+void parse_n847_data_input(Link& link)
+{
+    Form2* form = Form2::current(link);
+    if (!form || form->closed()) {
+        n846::drop_waiting(link);
+        return;
+    }
+    form->take_client_data();
 }

@@ -14,6 +14,7 @@ void register_module(Link& link)
 {
     register_n848(link);
     link.dispatcher.set_parser(rx_n847_settings, [&link] { parse_n847_settings_reply(link); });
+    link.dispatcher.set_parser(rx_n847_data, [&link] { parse_n847_data_input(link); });
     // No window of the program opens the N847 mode dialog; this hook is its only way in.
     link.hooks.set(QStringLiteral("Form4.show"), [&link](int) {
         QPointer<Form4> form = new Form4(link, main_window());

@@ -90,6 +90,12 @@ QMenu* standard_menu(QWidget* w)
 
 KeyFilter::KeyFilter(KeyRule rule, QObject* parent) : QObject(parent), rule_(rule) {}
 
+void KeyFilter::set_target(QWidget* target)
+{
+    redirected_ = true;
+    target_ = target;
+}
+
 void KeyFilter::hex_pairs_at_caret(QWidget* box, const QString& keys)
 {
     // Every key, even one the filter drops, may close a pair that editing left open.
@@ -162,6 +168,15 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         box = box->parentWidget();
     if (!box)
         return false;
+    if (active_ && !active_())
+        return false;
+    // `source` is where the event happened (its context menu is its own), `box` the box the kept text goes into.
+    QWidget* const source = box;
+    if (redirected_) {
+        if (!target_)
+            return false;
+        box = target_;
+    }
 
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -238,14 +253,16 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(event);
-        QMenu* menu = standard_menu(box);
+        QMenu* menu = standard_menu(source);
         if (!menu)
             return false;
         for (QAction* a : menu->actions()) {
-            if (is_paste_action(box, a)) {
+            if (is_paste_action(source, a)) {
                 disconnect(a, nullptr, nullptr, nullptr);
-                connect(a, &QAction::triggered, this,
-                        [this, box] { insert_text(box, QApplication::clipboard()->text()); });
+                connect(a, &QAction::triggered, this, [this, dest = QPointer<QWidget>(box)] {
+                    if (dest)
+                        insert_text(dest, QApplication::clipboard()->text());
+                });
             }
         }
         menu->exec(ce->globalPos());
@@ -257,7 +274,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void install_key_filter(QWidget* box, KeyRule rule)
+KeyFilter* install_key_filter(QWidget* box, KeyRule rule)
 {
     auto* f = new KeyFilter(rule, box);
     box->installEventFilter(f);
@@ -265,4 +282,5 @@ void install_key_filter(QWidget* box, KeyRule rule)
         pe->viewport()->installEventFilter(f);
     else if (auto* te = qobject_cast<QTextEdit*>(box))
         te->viewport()->installEventFilter(f);
+    return f;
 }

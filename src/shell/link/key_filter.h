@@ -2,6 +2,9 @@
 // One event filter for the input boxes: every typed, pasted, dropped or input-method committed character goes
 // through the box's rule.
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 class QWidget;
 
@@ -22,6 +25,12 @@ public:
     KeyFilter(KeyRule rule, QObject* parent);
     KeyRule rule() const { return rule_; }
 
+    // What the rule keeps goes into `target` instead of the watched box (a key typed into one box that
+    // edits another); a target that is gone lets every event pass.
+    void set_target(QWidget* target);
+    // The rule applies only while `active` says so; otherwise every event passes as if there were none.
+    void set_active(std::function<bool()> active) { active_ = std::move(active); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -29,7 +38,10 @@ private:
     void insert_text(QWidget* box, const QString& text);
     void hex_pairs_at_caret(QWidget* box, const QString& keys);
     KeyRule rule_;
+    bool redirected_ = false;
+    QPointer<QWidget> target_;
+    std::function<bool()> active_;
 };
 
 // Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste, drop and input-method commits included).
-void install_key_filter(QWidget* box, KeyRule rule);
+KeyFilter* install_key_filter(QWidget* box, KeyRule rule);

@@ -99,6 +99,7 @@ struct ModuleState {
     quint8 passive_len_lo = 0;
     int send_byte_count = 0;
     QString frame_text;
+    qint32 send_count = 0;  // sends of a continuous-send dialog since its "开始"
     quint8 domain_length = 0;  // length byte of the N848's domain-name reply
 
     // N847 tester: the mode chosen in its mode dialog (0 server test, 1 client setting, 2 client test) and
