@@ -47,12 +47,6 @@ AddressCheck check_address(const QString& project, const QString& station);
 // Only for texts that pass check_address.
 QByteArray pack_address(const QString& project, const QString& station);
 
-// The number at the start of a text, as the boxes are read: leading blanks, a sign, digits, a decimal
-// point and an exponent; 0 when the text does not start with a number.
-double leading_number(const QString& text);
-// Rounds to a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
-double round_half_even(double v);
-
 // Heartbeat seconds as HI LO; false (nothing set) for a text whose number is not 0..65535.
 bool heartbeat_bytes(const QString& text, QByteArray& out);
 // Restart count: the leading number rounded half to even; false when it is outside 0..255.

@@ -1,5 +1,6 @@
 #include "n935/register_module.h"
 
+#include "n935/alarm_terminal.h"
 #include "n935/form20.h"
 #include "n935/n935_link.h"
 #include "n935/n935_reply_parser.h"
@@ -20,5 +21,6 @@ void register_module(Link& link)
     });
     // The parameter window as the wake reply shows it (tests open it here without a module).
     link.hooks.set(QStringLiteral("Form21.show"), [&n935](int) { n935.show_form21(); });
+    register_alarm_terminal(link);
 }
 }  // namespace n935

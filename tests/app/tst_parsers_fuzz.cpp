@@ -83,7 +83,8 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n848_test, "Form13.show"},
                                            {rx_n847_settings, "Form4.show"},
                                            {rx_n846_settings, "Form1.show"},
-                                           {rx_n847_data, "Form4.show"}};
+                                           {rx_n847_data, "Form4.show"},
+                                           {rx_alarm_terminal, "Form23.show"}};
     for (const auto& c : cases) {
         QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
         QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;

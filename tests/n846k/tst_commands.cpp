@@ -29,7 +29,6 @@ private slots:
     void passive_address_data();
     void passive_address();
     void baud_codes();
-    void leading_numbers();
 };
 
 void TestCommands::frames_data()
@@ -234,22 +233,6 @@ void TestCommands::baud_codes()
     QCOMPARE(int(baud_code_of_text("9600bps ")), 0);
     QCOMPARE(baud_rate_text(0x00), QString());
     QCOMPARE(baud_rate_text(0x0C), QString());
-}
-
-void TestCommands::leading_numbers()
-{
-    const struct {
-        const char* text;
-        double value;
-    } rows[] = {{"", 0},       {"12", 12},     {"  12", 12},  {"1 2", 12},  {"2.5", 2.5}, {".5", 0.5},
-                {"-3", -3},    {"+4", 4},      {"5abc", 5},   {"abc5", 0},  {"1e3", 1000}, {"1e", 1},
-                {"1d2", 100},  {"-", 0},       {"1,5", 1},    {"3.", 3}};
-    for (const auto& r : rows)
-        QCOMPARE(leading_number(QString::fromUtf8(r.text)), r.value);
-    QCOMPARE(round_half_even(2.5), 2.0);
-    QCOMPARE(round_half_even(-2.5), -2.0);
-    QCOMPARE(round_half_even(2.6), 3.0);
-    QCOMPARE(round_half_even(-3.5), -4.0);
 }
 
 QTEST_MAIN(TestCommands)

@@ -106,4 +106,8 @@ struct ModuleState {
     // the tab its test window last accepted
     int n847_mode = 0;
     int n847_tab_memo = 0;
+
+    // alarm terminal: the link-test matcher off until the next flush (-1), and the text received since it
+    int echo_test_off = 0;
+    QString terminal_receive_text;
 };
