@@ -14,9 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -24,10 +22,6 @@ constexpr int flush_quiet_ms = 200;
 constexpr int link_test_tick_ms = 100;
 constexpr int link_test_ticks = 10;  // the eleventh tick reports the failure
 constexpr int interval_limit = 65535;
-
-// The receive area keeps the newest part of a record only: a text edit lays a long line out in one piece,
-// so an hour of traffic on one unbroken line would make every flush slower. The records stay whole.
-constexpr int shown_limit = 256 * 1024;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -93,6 +87,7 @@ void Form23::build()
         grey.setColor(group, QPalette::Base, QColor(224, 224, 224));
     Text1->setPalette(grey);
     Text1->viewport()->installEventFilter(this);
+    view_ = std::make_unique<TerminalView>(Text1);
     Text1->installEventFilter(this);
 
     Label1[1] = make_label(this, indexed("Label1", 1), QStringLiteral("发射区"), twips_rect(120, 3165, 900, 255));
@@ -331,14 +326,15 @@ void Form23::Timer2_Timer()
 {
     ModuleState& st = link_.st;
     Timer2.setEnabled(false);
-    const QString burst = st.terminal_receive_text;
-    hex_record_ += burst + crlf;
-    char_record_ += burst;
+    const QString& shown = Check2->isChecked() ? hex_record_ : char_record_;
+    const qsizetype shown_size = shown.size();
+    hex_record_ += st.terminal_receive_text + crlf;
+    char_record_ += st.terminal_receive_text;
     st.terminal_receive_text.clear();
     st.rx_state = 0;
     st.echo_test_off = 0;
     // The area already shows the record of the current mode up to this burst.
-    show_tail(Check2->isChecked() ? burst + crlf : burst);
+    view_->extend(shown, shown_size);
 }
 
 void Form23::display_mode_clicked()
@@ -356,42 +352,7 @@ void Form23::clear_receive()
 
 void Form23::show_record()
 {
-    const QString& record = Check2->isChecked() ? hex_record_ : char_record_;
-    const QString shown = record.size() > shown_limit ? record.right(shown_limit) : record;
-    Text1->setPlainText(shown);
-    Text1->moveCursor(QTextCursor::End);
-    shown_length_ = static_cast<int>(shown.size());
-    shown_ends_cr_ = shown.endsWith(QLatin1Char('\r'));
-}
-
-void Form23::show_tail(const QString& tail)
-{
-    if (tail.isEmpty())
-        return;
-    if (shown_length_ + tail.size() > shown_limit + shown_limit / 4) {
-        // Cut back to the newest part in one go, not a little at every flush.
-        show_record();
-        return;
-    }
-    QScrollBar* bar = Text1->verticalScrollBar();
-    const bool at_end = bar->value() == bar->maximum();
-    const int kept = bar->value();
-    QTextDocument* doc = Text1->document();
-    QTextCursor end(doc);
-    end.movePosition(QTextCursor::End);
-    QString added = tail;
-    // A CR LF split over two bursts is one line break in a full replace: the LF adds no second one.
-    if (added.startsWith(QLatin1Char('\n')) && shown_ends_cr_)
-        added.remove(0, 1);
-    end.insertText(added);
-    shown_ends_cr_ = tail.endsWith(QLatin1Char('\r'));
-    shown_length_ += static_cast<int>(tail.size());
-    if (at_end) {
-        Text1->moveCursor(QTextCursor::End);
-        bar->setValue(bar->maximum());
-    } else {
-        bar->setValue(kept);  // the user reads further up: the view stays where it is
-    }
+    view_->replace(Check2->isChecked() ? hex_record_ : char_record_);
 }
 
 bool Form23::eventFilter(QObject* watched, QEvent* event)

@@ -3,12 +3,14 @@
 // picks the port's rate, data bits, stop bits and parity, sends hex text once or at an interval, watches what
 // the module sends as characters or hex text, and runs a link test that expects its echo frame back.
 // Its receive parser is parse_alarm_terminal_input (rx_parser 21).
+#include "n935/terminal_view.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class Link;
 class QCheckBox;
@@ -75,14 +77,12 @@ private:
     void clear_receive();
     void match_echo(quint8 byte);
     void show_record();
-    void show_tail(const QString& tail);
     void tell(const QString& text, const QString& title);
 
     Link& link_;
     QString hex_record_;
     QString char_record_;
-    int shown_length_ = 0;  // characters in the receive area
-    bool shown_ends_cr_ = false;
+    std::unique_ptr<TerminalView> view_;  // what Text1 shows of the records
     int test_ticks_ = 0;
     bool closed_ = false;
 };

@@ -8,13 +8,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -48,13 +49,6 @@ void set_box(Form23* f, const QString& name, const QString& text)
     auto* e = find<QLineEdit>(f, name);
     e->clear();
     type_keys(f, name, text);
-}
-
-void commit_text(QWidget* w, const QString& text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(w, &e);
 }
 
 void double_click(QPlainTextEdit* area)
@@ -153,7 +147,7 @@ void Form23Test::lists_swallow_typing()
         auto* c = find<QComboBox>(f, QLatin1String(name));
         const int before = c->currentIndex();
         type_keys(f, QLatin1String(name), QStringLiteral("4567 "));
-        commit_text(c, QStringLiteral("4"));
+        commit_input(f, QLatin1String(name), QStringLiteral("4"));
         QCOMPARE(c->currentIndex(), before);
     }
     QCOMPARE(b.link->MSComm1.Settings(), QStringLiteral("1200,n,8,1"));
@@ -172,6 +166,12 @@ void Form23Test::send_area_typing_and_send()
     QCOMPARE(b.link->StatusBar1.text(3), QStringLiteral("发射区字节数： 1"));
     // characters that do not fit one byte add nothing, not even the pair's colon
     type_keys(f, "Text2", QStringLiteral("中"));
+    commit_input(f, "Text2", QStringLiteral("中"));
+    QCOMPARE(text_of(f, "Text2"), QStringLiteral("1F:A"));
+    commit_input(f, "Text2", QStringLiteral("中b文"));
+    QCOMPARE(text_of(f, "Text2"), QStringLiteral("1F:AB:"));
+    QTest::keyClick(f->Text2, Qt::Key_Backspace);
+    QTest::keyClick(f->Text2, Qt::Key_Backspace);
     QCOMPARE(text_of(f, "Text2"), QStringLiteral("1F:A"));
     click(f, "Command1");
     settle();
@@ -265,27 +265,36 @@ void Form23Test::flush_appends_what_a_full_replace_shows()
 
 void Form23Test::long_line_keeps_the_newest_part_shown()
 {
-    // An unbroken line far longer than the area keeps: the records stay whole, the area shows their end.
+    // An unbroken line far longer than the area keeps: the records stay whole, the area shows their end in
+    // lines short enough to lay out quickly.
     Bench b;
     Form23* f = open_terminal(b);
     QVERIFY(f);
+    auto check_area = [f](const QString& record, qsizetype at_least) {
+        QString shown = f->Text1->toPlainText();
+        for (QTextBlock block = f->Text1->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() <= 4096);
+        shown.remove(QLatin1Char('\n'));
+        QString expected = record;
+        expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        QVERIFY(expected.endsWith(shown));
+        QVERIFY(shown.size() >= qMin(expected.size(), at_least));
+        QVERIFY(shown.size() <= 1300 * 1024);
+    };
     QString whole;
-    for (int burst = 0; burst < 12; ++burst) {
-        const QString text = QString(50000, QChar('a' + burst));
+    for (int burst = 0; burst < 30; ++burst) {
+        const QString text = QString(50000, QChar('a' + burst % 26));
         whole += text;
         b.link->st.terminal_receive_text = text;
         f->Timer2.setInterval(200);
         f->Timer2.setEnabled(true);
         b.advance(200);
-        const QString shown = f->Text1->toPlainText();
-        QVERIFY(whole.endsWith(shown));
-        QVERIFY(shown.size() >= qMin<qsizetype>(whole.size(), 200000));
-        QVERIFY(shown.size() <= 400000);
+        check_area(whole, 1024 * 1024);
     }
     QCOMPARE(f->char_record(), whole);
     click(f, "Check2");
-    QVERIFY(f->hex_record().size() == whole.size() + 24);
-    QVERIFY(f->Text1->toPlainText().size() <= 400000);
+    QCOMPARE(f->hex_record().size(), whole.size() + 60);
+    check_area(f->hex_record(), 1000 * 1024);
 }
 
 void Form23Test::link_test_passes_on_the_echo()
