@@ -2,7 +2,7 @@
 // Form12, the N848 test window: the four set commands (domain name, baud rate, protocol, port), the
 // read-back of domain name, protocol, port and version, the data burst sent with DTR low, and the receive
 // area that shows every byte the module sends outside a read-back. Its receive parser is n848_input.
-#include "gprs/form12_receive_area.h"
+#include "shell/link/receive_area.h"
 #include "shell/link/vb_timer.h"
 
 #include <QWidget>

@@ -5,6 +5,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_area.h"
 #include "shell/link/twips.h"
 
 #include <QCheckBox>
@@ -22,6 +23,9 @@ constexpr int flush_quiet_ms = 200;
 constexpr int link_test_tick_ms = 100;
 constexpr int link_test_ticks = 10;  // the eleventh tick reports the failure
 constexpr int interval_limit = 65535;
+
+// The records stay whole while the window is open; the receive area keeps the newest part of the one it shows.
+constexpr int shown_limit = 1024 * 1024;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -87,7 +91,7 @@ void Form23::build()
         grey.setColor(group, QPalette::Base, QColor(224, 224, 224));
     Text1->setPalette(grey);
     Text1->viewport()->installEventFilter(this);
-    view_ = std::make_unique<TerminalView>(Text1);
+    view_ = std::make_unique<ReceiveArea>(Text1, shown_limit);
     Text1->installEventFilter(this);
 
     Label1[1] = make_label(this, indexed("Label1", 1), QStringLiteral("发射区"), twips_rect(120, 3165, 900, 255));
@@ -116,7 +120,7 @@ void Form23::build()
     Check1->setGeometry(twips_rect(5640, row1, 1300, 315));
     Text3 = make_line_edit(this, QStringLiteral("Text3"), QString(), twips_rect(7020, row1, 1000, 315));
     Text3->setMaxLength(5);
-    install_key_filter(Text3, KeyRule::Digits);
+    install_key_filter(Text3, KeyRule::DigitsByte);
 
     Command1 = make_button(this, QStringLiteral("Command1"), QStringLiteral("发送"), twips_rect(5640, row2 - 60, 1455, 435));
     Command3 = make_button(this, QStringLiteral("Command3"), QStringLiteral("测试连机"),
@@ -326,15 +330,13 @@ void Form23::Timer2_Timer()
 {
     ModuleState& st = link_.st;
     Timer2.setEnabled(false);
-    const QString& shown = Check2->isChecked() ? hex_record_ : char_record_;
-    const qsizetype shown_size = shown.size();
     hex_record_ += st.terminal_receive_text + crlf;
     char_record_ += st.terminal_receive_text;
+    // The area already shows the record of the current mode up to this burst: the burst is added at its end.
+    view_->append(Check2->isChecked() ? st.terminal_receive_text + crlf : st.terminal_receive_text);
     st.terminal_receive_text.clear();
     st.rx_state = 0;
     st.echo_test_off = 0;
-    // The area already shows the record of the current mode up to this burst.
-    view_->extend(shown, shown_size);
 }
 
 void Form23::display_mode_clicked()
@@ -352,7 +354,9 @@ void Form23::clear_receive()
 
 void Form23::show_record()
 {
-    view_->replace(Check2->isChecked() ? hex_record_ : char_record_);
+    const QString& record = Check2->isChecked() ? hex_record_ : char_record_;
+    view_->clear();
+    view_->append(record.right(shown_limit));
 }
 
 bool Form23::eventFilter(QObject* watched, QEvent* event)

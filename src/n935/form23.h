@@ -3,7 +3,6 @@
 // picks the port's rate, data bits, stop bits and parity, sends hex text once or at an interval, watches what
 // the module sends as characters or hex text, and runs a link test that expects its echo frame back.
 // Its receive parser is parse_alarm_terminal_input (rx_parser 21).
-#include "n935/terminal_view.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
@@ -19,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ReceiveArea;
 
 class Form23 : public QWidget {
     Q_OBJECT
@@ -82,7 +82,7 @@ private:
     Link& link_;
     QString hex_record_;
     QString char_record_;
-    std::unique_ptr<TerminalView> view_;  // what Text1 shows of the records
+    std::unique_ptr<ReceiveArea> view_;  // what Text1 shows of the records
     int test_ticks_ = 0;
     bool closed_ = false;
 };

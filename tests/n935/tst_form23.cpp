@@ -273,7 +273,7 @@ void Form23Test::long_line_keeps_the_newest_part_shown()
     auto check_area = [f](const QString& record, qsizetype at_least) {
         QString shown = f->Text1->toPlainText();
         for (QTextBlock block = f->Text1->document()->begin(); block.isValid(); block = block.next())
-            QVERIFY(block.length() <= 4096);
+            QVERIFY(block.length() <= 1025);
         shown.remove(QLatin1Char('\n'));
         QString expected = record;
         expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
@@ -402,7 +402,8 @@ void Form23Test::timed_send_and_its_interval()
     QCOMPARE(b.prompter.asked.first().title, QStringLiteral("注意"));
     QCOMPARE(text_of(f, "Text3"), QString());
     // digits only, five at most
-    type_keys(f, "Text3", QStringLiteral("1a2-3456"));
+    type_keys(f, "Text3", QStringLiteral("1中a2-3456"));
+    commit_input(f, "Text3", QStringLiteral("中"));
     QCOMPARE(text_of(f, "Text3"), QStringLiteral("12345"));
     f->Text3->clear();
     click(f, "Check1");

@@ -126,8 +126,11 @@ void KeyFilter::hex_pairs_at_caret(QWidget* box, const QString& keys)
         apply(te);
 }
 
-void KeyFilter::insert_text(QWidget* box, const QString& text)
+void KeyFilter::insert_text(QWidget* box, const QString& given)
 {
+    QString text = given;
+    if (bytes_only())
+        text.removeIf([](QChar c) { return c.unicode() > 0xFF; });
     // Nothing to insert leaves the box, its caret and its selection alone.
     if (text.isEmpty() || read_only(box))
         return;
@@ -136,10 +139,7 @@ void KeyFilter::insert_text(QWidget* box, const QString& text)
         return;
     }
     if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
-        QString keys = text;
-        if (rule_ == KeyRule::HexTypingByte)
-            keys.removeIf([](QChar c) { return c.unicode() > 0xFF; });
-        set_box_text_keep_end(box, hex_typing_append(box_text(box), keys));
+        set_box_text_keep_end(box, hex_typing_append(box_text(box), text));
         return;
     }
     if (rule_ == KeyRule::HexPairsAtCaret) {
@@ -149,7 +149,7 @@ void KeyFilter::insert_text(QWidget* box, const QString& text)
     QString kept;
     for (QChar c : text) {
         int k = c.unicode();
-        if (rule_ == KeyRule::Digits)
+        if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte)
             filter_digit_key(k);
         else
             filter_hex_key(k);
@@ -199,6 +199,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (text.isEmpty())
             return false;  // arrows, Delete, Home... work as usual
         int k = text.at(0).unicode();
+        if (bytes_only() && k > 0xFF)
+            return true;
         if (k == 8)
             return false;  // backspace deletes as usual
         if (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
@@ -208,7 +210,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
                 return false;
         }
         if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
-            if (!read_only(box) && (rule_ == KeyRule::HexTyping || k <= 0xFF))
+            if (!read_only(box))
                 set_box_text_keep_end(box, hex_typing_append(box_text(box), k));
             return true;
         }
@@ -217,7 +219,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
                 hex_pairs_at_caret(box, text.left(1));
             return true;
         }
-        if (rule_ == KeyRule::Digits)
+        if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte)
             filter_digit_key(k);
         else
             filter_hex_key(k);

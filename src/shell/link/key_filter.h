@@ -13,6 +13,7 @@ enum class KeyRule {
     HexTypingByte,  // as HexTyping, and a character above 255 (no single byte) is dropped
     HexFilter,      // filter_hex_key, the character goes where the caret is (replaces the selection)
     Digits,         // filter_digit_key, the character goes where the caret is
+    DigitsByte,     // as Digits, and a character above 255 (no single byte) is dropped
     NoTyping,       // every key that would edit the text is dropped (Ctrl+V too); a paste from the
                     // context menu or a drop still lands as it is
     HexPairsAtCaret,  // filter_hex_key, the character goes where the caret is; then a text whose length
@@ -37,6 +38,7 @@ protected:
 private:
     void insert_text(QWidget* box, const QString& text);
     void hex_pairs_at_caret(QWidget* box, const QString& keys);
+    bool bytes_only() const { return rule_ == KeyRule::HexTypingByte || rule_ == KeyRule::DigitsByte; }
     KeyRule rule_;
     bool redirected_ = false;
     QPointer<QWidget> target_;

@@ -13,7 +13,8 @@ public:
 
     ReceiveArea(QPlainTextEdit* area, int limit);
 
-    // Adds text at the end (CR LF or LF is a line break) and moves the caret there.
+    // Adds text at the end (CR LF, CR or LF is a line break, also a CR LF split over two appends) and moves the
+    // caret there.
     void append(const QString& text);
     void clear();
     // The kept text, line breaks as "\n".
@@ -26,4 +27,5 @@ private:
     QPlainTextEdit* area_;
     int limit_;
     int size_ = 0;  // characters of text(), line breaks counted once
+    bool ends_cr_ = false;  // the last append ended with CR: an LF first in the next is part of that break
 };

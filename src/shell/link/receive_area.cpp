@@ -1,4 +1,4 @@
-#include "gprs/form12_receive_area.h"
+#include "shell/link/receive_area.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -24,9 +24,13 @@ ReceiveArea::ReceiveArea(QPlainTextEdit* area, int limit) : area_(area), limit_(
 
 void ReceiveArea::append(const QString& text)
 {
-    if (text.isEmpty())
-        return;
     QString rest = text;
+    if (ends_cr_ && rest.startsWith(QLatin1Char('\n')))
+        rest.remove(0, 1);
+    if (!text.isEmpty())
+        ends_cr_ = text.endsWith(QLatin1Char('\r'));
+    if (rest.isEmpty())
+        return;
     rest.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     QTextCursor c(area_->document());
@@ -95,6 +99,7 @@ void ReceiveArea::clear()
 {
     area_->clear();
     size_ = 0;
+    ends_cr_ = false;
 }
 
 QString ReceiveArea::text() const

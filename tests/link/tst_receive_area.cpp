@@ -1,6 +1,6 @@
 // The receive area's bounded text: what it keeps, and that an append costs the same however long the
 // current line has grown.
-#include "gprs/form12_receive_area.h"
+#include "shell/link/receive_area.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,6 +35,8 @@ void ReceiveAreaTest::keeps_the_newest_text_data()
     QTest::addRow("the line break stays when it fits") << 4 << QStringList{"AB:", "\r\n", "CD:"} << "\nCD:";
     QTest::addRow("and the end of the line before") << 5 << QStringList{"AB:", "\r\n", "CD:"} << ":\nCD:";
     QTest::addRow("empty lines") << 3 << QStringList{"\r\n\r\n\r\n\r\n"} << "\n\n\n";
+    QTest::addRow("CR LF split over two appends") << 100 << QStringList{"A\r", "\nB\r", "\n", "\n"} << "A\nB\n\n";
+    QTest::addRow("a CR alone breaks the line") << 100 << QStringList{"A\rB", "\r", "C"} << "A\nB\nC";
 }
 
 void ReceiveAreaTest::keeps_the_newest_text()
@@ -116,4 +118,4 @@ void ReceiveAreaTest::append_cost_does_not_grow_with_the_line()
 }
 
 QTEST_MAIN(ReceiveAreaTest)
-#include "tst_form12_receive_area.moc"
+#include "tst_receive_area.moc"
