@@ -3,13 +3,10 @@
 #include "shell/link/receive_area.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTest>
-
-#include <algorithm>
 
 class ReceiveAreaTest : public QObject {
     Q_OBJECT
@@ -90,31 +87,28 @@ void ReceiveAreaTest::clear_starts_afresh()
 
 void ReceiveAreaTest::append_cost_does_not_grow_with_the_line()
 {
-    // 300 000 bytes in 64-byte reads, no line break: the last 1000 appends against the first 1000.
+    // 300 000 bytes in 64-byte reads, no line break. An append lays out the blocks it touches: none may hold
+    // more than a piece, and trimming keeps their number to what the limit needs. (A count, not a clock: the
+    // machines that run the tests are shared.)
     QPlainTextEdit edit;
     edit.resize(400, 300);
     edit.show();
     ReceiveArea area(&edit, 65536);
     const QString read = QString(64, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("5A:")).left(192);
     const int appends = 300000 / 64;
-    QList<qint64> batches;  // ns per batch of 100 appends
-    QElapsedTimer clock;
     for (int i = 0; i < appends; ++i) {
-        if (i % 100 == 0)
-            clock.start();
         area.append(read);
-        edit.viewport()->repaint();
-        if (i % 100 == 99)
-            batches << clock.nsecsElapsed();
+        if (i % 500 == 0)
+            edit.viewport()->repaint();
+        int blocks = 0;
+        if (i % 97 == 0 || i == appends - 1) {
+            for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next(), ++blocks)
+                QVERIFY(b.length() - 1 <= ReceiveArea::piece_length);
+            QVERIFY(blocks <= 65536 / ReceiveArea::piece_length + 2);
+        }
     }
     QCOMPARE(area.size(), 65536);
-    auto median = [](QList<qint64> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const qint64 first = median(batches.mid(0, 10));
-    const qint64 last = median(batches.mid(batches.size() - 10));
-    QVERIFY2(last <= 3 * first, qPrintable(QStringLiteral("first %1 us, last %2 us per 100").arg(first / 1000).arg(last / 1000)));
+    QCOMPARE(area.text(), (QString(read).repeated(appends)).right(65536));
 }
 
 QTEST_MAIN(ReceiveAreaTest)
