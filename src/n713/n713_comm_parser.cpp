@@ -263,17 +263,22 @@ bool readback_pass(Link& link, N713K& w)
 
 bool transparent_pass(Link& link, N713K& w)
 {
-    if (!preamble::take(link, 1))
-        return false;
-    link.st.rx_hex_text += hex_text(link.st.comm_bytes);
-    w.restart_rtimer();
+    const bool full = w.collector.collect(link.MSComm1, link.st.rx_hex_text);
     preamble::restart(link);
+    // A stream without a pause is shown a chunk at a time; the end-of-receive timer still runs for its end.
+    if (full)
+        w.show_stream_chunk();
     return true;
 }
 
 bool formatted_pass(Link& link, N713K& w)
 {
     ModuleState& st = link.st;
+    if (st.rx_state == af_collect) {
+        // every byte that waits, in one read, until the flush
+        w.collector.collect(link.MSComm1, st.rx_hex_text, false);
+        return true;
+    }
     if (!preamble::take(link, 1))
         return false;
     const quint8 v = b(link, 0);
@@ -299,10 +304,6 @@ bool formatted_pass(Link& link, N713K& w)
             preamble::expect(link, af_collect, 1);
         }
         break;
-    case af_collect:
-        st.rx_hex_text += hex_text(st.comm_bytes);
-        w.restart_rtimer();
-        break;
     default:
         preamble::restart(link);
         break;
@@ -317,6 +318,12 @@ bool passive_pass(Link& link, N713K& w)
     static const int lengths[] = {1, 2, 1, 1, 1, 1, 2, 3};
     if (state < p_lead || state > p_error) {
         preamble::restart(link);
+        return true;
+    }
+    if (state == p_collect) {
+        // every byte that waits, in one read, until the flush
+        w.collector.collect(link.MSComm1, st.rx_hex_text, false);
+        status_word(link, QStringLiteral("接收短信"));
         return true;
     }
     if (!preamble::take(link, lengths[state]))
@@ -375,11 +382,6 @@ bool passive_pass(Link& link, N713K& w)
         log_received(w, head() + QByteArray(2, '\0') + f);
         status_word(link, QStringLiteral("读短信空"));
         preamble::restart(link);
-        break;
-    case p_collect:
-        st.rx_hex_text += hex_text(f);
-        w.restart_rtimer();
-        status_word(link, QStringLiteral("接收短信"));
         break;
     case p_status: {
         QByteArray frame = head();

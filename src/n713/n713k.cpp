@@ -5,6 +5,7 @@
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_view.h"
 #include "shell/link/twips.h"
 #include "shell/link/window_guard.h"
 
@@ -220,10 +221,14 @@ N713K::N713K(Link& link, QWidget* parent)
     : QWidget(parent),
       rTimer(link.clock, QStringLiteral("rTimer"), 100, false, this),
       Timer5(link.clock, QStringLiteral("Timer5"), 2000, false, this),
+      log_feed(link.clock),
+      receive_feed(link.clock),
       link_(link)
 {
     build();
-    connect(&rTimer, &VbTimer::Timer, this, &N713K::rtimer_tick);
+    log_feed.attach(text_log_);
+    receive_feed.attach(text_receive_);
+    connect(&rTimer, &VbTimer::Timer, this, &N713K::flush_received);
     connect(&Timer5, &VbTimer::Timer, this, &N713K::timer5_tick);
     connect(command2_, &QPushButton::clicked, this, &N713K::command2_click);
     load();
@@ -389,6 +394,8 @@ void N713K::load()
     label1_5_->setVisible(formatted);
     st.rx_parser = rx_n713_comm;
     rx_mode = -1;
+    log_feed.drop();
+    receive_feed.drop();
     text_log_->clear();
     text_send_->clear();
     text_receive_->clear();
@@ -427,20 +434,7 @@ void N713K::update_byte_count()
 
 void N713K::append_log(const QString& record)
 {
-    QScrollBar* bar = text_log_->verticalScrollBar();
-    const bool at_bottom = bar->value() >= bar->maximum();
-    QTextCursor end(text_log_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(record);
-    if (at_bottom)
-        bar->setValue(bar->maximum());
-}
-
-void N713K::restart_rtimer()
-{
-    rTimer.setEnabled(false);
-    rTimer.setInterval(200);
-    rTimer.setEnabled(true);
+    log_feed.put(record);
 }
 
 void N713K::clear_send_area()
@@ -625,20 +619,42 @@ void N713K::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void N713K::rtimer_tick()
+void N713K::flush_received()
 {
-    ModuleState& st = link_.st;
     rTimer.setEnabled(false);
+    show_received(true);
+}
+
+void N713K::show_stream_chunk()
+{
+    show_received(false);
+}
+
+// `quiet`: the end-of-receive timer, which puts in everything that waits; a chunk of a running stream may
+// wait for the next showing.
+void N713K::show_received(bool quiet)
+{
+    using receive_view::BoxFeed;
+    ModuleState& st = link_.st;
+    const bool continues = collector.showing();
+    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
     st.rx_state = 0;
     link_.MSComm1.setRThreshold(1);
     link_.MSComm1.setInputLen(1);
-    append_log(n713::n713_log_record(QStringLiteral("接收  "), st.rx_hex_text));
-    const QByteArray bytes = hex_text_bytes(st.rx_hex_text, hex_text_whole_bytes(st.rx_hex_text));
-    st.rx_hex_text.clear();
-    const n713::ReceivedMessage m = n713::decode_n713_message(bytes, st.work_mode, st.transfer_format, send_mode());
-    if (m.has_sender)
-        text_sender_->setText(m.sender);
-    text_receive_->setPlainText(m.text + QStringLiteral("\r\n"));
+    // a stream that ended with a full chunk has nothing more to show
+    if (!continues || !st.rx_hex_text.isEmpty()) {
+        log_feed.put(n713::n713_log_record(QStringLiteral("接收  "), st.rx_hex_text), BoxFeed::Append, when);
+        const QByteArray bytes = hex_text_bytes(st.rx_hex_text, hex_text_whole_bytes(st.rx_hex_text));
+        const n713::ReceivedMessage m = n713::decode_n713_message(bytes, st.work_mode, st.transfer_format, send_mode());
+        if (m.has_sender)
+            text_sender_->setText(m.sender);
+        const QString shown = receive_view::display_lines(m.text) + QStringLiteral("\r\n");
+        receive_feed.put(shown, continues ? BoxFeed::Append : BoxFeed::Replace, when);
+    }
+    if (quiet) {
+        log_feed.flush();
+        receive_feed.flush();
+    }
     st.rx_hex_text.clear();
 }
 

@@ -2,6 +2,8 @@
 // `N713K`: the N713 communication-test window. The engineer sends SMS and data through the module, sees what
 // it receives, every frame in the log, and reads the module's parameters back ("刷新").
 #include "n713/sms_frames.h"
+#include "shell/link/idle_collector.h"
+#include "shell/link/receive_view.h"
 #include "shell/link/vb_timer.h"
 
 #include <QHash>
@@ -39,8 +41,10 @@ public:
 
     // A record at the end of the log, the user's caret and scroll position kept.
     void append_log(const QString& record);
-    // The end-of-receive timer: off, 200 ms, on (fires 200 ms after the last collected byte).
-    void restart_rtimer();
+    // Shows what was collected (the end-of-receive timer's work): log entry, decoded text, sender.
+    void flush_received();
+    // Shows a full chunk of a stream that runs on without a pause (its display may wait for the next one).
+    void show_stream_chunk();
     void clear_send_area();
     // The menu's test message: rx_hex_text was set; the timer decodes it.
     void start_test_message();
@@ -53,6 +57,10 @@ public:
 
     VbTimer rTimer;
     VbTimer Timer5;
+    // Received data until rTimer fires 200 ms after the last collected byte.
+    IdleCollector collector{rTimer};
+    receive_view::BoxFeed log_feed;      // Text1(0)
+    receive_view::BoxFeed receive_feed;  // Text1(2)
 
     // The data or read-back mode in which the parser's state was last set (-1: none yet).
     int rx_mode = -1;
@@ -72,9 +80,9 @@ private:
     void send_user_frame(const QByteArray& frame);
     bool refuse(const QString& text, const QString& title);
     void exit_window();
-    void rtimer_tick();
     void timer5_tick();
     void update_password_label();
+    void show_received(bool quiet);
 
     Link& link_;
     QPlainTextEdit* text_log_ = nullptr;

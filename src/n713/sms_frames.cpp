@@ -1,6 +1,7 @@
 #include "n713/sms_frames.h"
 
 #include "shell/link/hex_text.h"
+#include "shell/link/receive_view.h"
 
 namespace n713 {
 
@@ -159,7 +160,7 @@ QString n713_log_record(const QString& prefix, const QString& hex)
     const QString crlf = QStringLiteral("\r\n");
     if (hex.size() <= 44)
         return prefix + hex + crlf;
-    return prefix + hex.left(45) + crlf + hex.mid(45) + crlf;
+    return prefix + hex.left(45) + crlf + receive_view::display_lines(hex.mid(45)) + crlf;
 }
 
 QString n713_sender_text(const QByteArray& sender)
@@ -223,8 +224,8 @@ ReceivedMessage decode_n713_message(const QByteArray& bytes, int work_mode, int 
             m.text += QChar(static_cast<char16_t>(at(i)));
         break;
     case SendMode::sendhex:
-        for (int i = first; i <= last; ++i)
-            m.text += hex_byte_text(at(i)) + QLatin1Char(':');
+        if (first <= last)
+            m.text = hex_text(bytes.mid(first, last - first + 1));
         break;
     }
     return m;

@@ -7,6 +7,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_view.h"
 #include "shell/link/twips.h"
 #include "shell/link/window_guard.h"
 
@@ -18,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 namespace {
 
@@ -55,12 +55,16 @@ Form16::Form16(Link& link, QWidget* parent)
     : QWidget(parent),
       rTimer(link.clock, QStringLiteral("rTimer"), 200, false, this),
       Timer3(link.clock, QStringLiteral("Timer3"), 100, false, this),
+      log_feed(link.clock),
+      receive_feed(link.clock),
       link_(link)
 {
     setObjectName(QStringLiteral("Form16"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("N846-通信"));
     build();
+    log_feed.attach(areas_[0]);
+    receive_feed.attach(areas_[1]);
     connect(&rTimer, &VbTimer::Timer, this, [this] { n846k::comm_flush(link_, *this); });
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846k::comm_refresh_tick(link_, *this); });
     load();
@@ -228,6 +232,10 @@ void Form16::setText1(int index, const QString& text)
 
 void Form16::clear_text(int index)
 {
+    if (index == 0)
+        log_feed.drop();
+    else if (index == 1)
+        receive_feed.drop();
     if (QPlainTextEdit* a = area(index))
         a->clear();
 }
@@ -237,19 +245,17 @@ QLabel* Form16::Label1(int index) const
     return index >= 0 && index < static_cast<int>(label1_.size()) ? label1_[static_cast<size_t>(index)] : nullptr;
 }
 
-void Form16::append_log(const QString& prefix, const QString& hex)
+void Form16::append_log(const QString& prefix, const QString& hex, receive_view::BoxFeed::When when)
 {
     QString lines = prefix;
     if (hex.size() <= 42) {
         lines += hex + QLatin1Char('\n');
     } else {
         lines += hex.left(42) + QLatin1Char('\n');
-        lines += hex.mid(42) + QLatin1Char('\n');
+        lines += receive_view::display_lines(hex.mid(42)) + QLatin1Char('\n');
     }
     // At the end of the log, whatever the user has clicked into or selected.
-    QTextCursor end(areas_[0]->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(lines);
+    log_feed.put(lines, receive_view::BoxFeed::Append, when);
 }
 
 void Form16::reset_value_labels()

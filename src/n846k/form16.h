@@ -3,6 +3,8 @@
 // transfer format select (passive requests, formatted frames or bare bytes), asks a passive module for its
 // stored data or its memory state, logs every frame, and starts the read-back of the module's parameters.
 // Its receive side (parser, idle flush, read-back ticks) lives in n846k_comm_input / n846k_comm_readback.
+#include "shell/link/idle_collector.h"
+#include "shell/link/receive_view.h"
 #include "shell/link/vb_timer.h"
 
 #include <QWidget>
@@ -42,8 +44,10 @@ public:
     QLabel* Label6() const { return label6_; }
     QPushButton* Command1(int index) const { return command1_[static_cast<size_t>(index)]; }
 
-    // Appends "<prefix><hex>" to the log, the part after 42 characters (14 bytes) on a line of its own.
-    void append_log(const QString& prefix, const QString& hex);
+    // Appends "<prefix><hex>" to the log, the part after 42 characters (14 bytes) on a line of its own
+    // (a long part in lines of 16 bytes). A chunk of a running stream may wait for the next showing.
+    void append_log(const QString& prefix, const QString& hex,
+                    receive_view::BoxFeed::When when = receive_view::BoxFeed::Now);
 
     // True once the window has run its close handling (it is deleted soon after).
     bool closed() const { return closed_; }
@@ -57,6 +61,9 @@ public:
 
     VbTimer rTimer;  // idle flush
     VbTimer Timer3;  // read-back ticks
+    IdleCollector collector{rTimer};  // received data until the flush
+    receive_view::BoxFeed log_feed;      // Text1(0)
+    receive_view::BoxFeed receive_feed;  // Text1(1)
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "n846k/n846k_comm_readback.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_view.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,27 +76,46 @@ QByteArray bytes_of(std::initializer_list<quint8> list)
     return b;
 }
 
-// Each arming restarts the 200 ms of quiet.
-void arm_flush(Form16& form)
-{
-    form.rTimer.setEnabled(false);
-    form.rTimer.setInterval(200);
-    form.rTimer.setEnabled(true);
-}
-
+// Data bytes up to the flush: every byte that waits, in one read; each read restarts the 200 ms of quiet.
 void collect(Link& link, Form16& form)
 {
-    link.st.rx_hex_text += hex_byte_text(at(link, 0));
-    link.st.rx_hex_text += QLatin1Char(':');
-    arm_flush(form);
+    form.collector.collect(link.MSComm1, link.st.rx_hex_text, false);
+}
+
+// Shows the collected data: log entry, receive box, sender box. `quiet`: the idle flush, which puts in
+// everything that waits; a chunk of a running stream may wait for the next showing.
+void show_collected(Link& link, Form16& form, bool quiet)
+{
+    using receive_view::BoxFeed;
+    ModuleState& st = link.st;
+    const bool continues = form.collector.showing();
+    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
+    // a stream that ended with a full chunk has nothing more to show
+    if (!continues || !st.rx_hex_text.isEmpty()) {
+        form.append_log(log_received, st.rx_hex_text, when);
+        const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
+        const QString shown = receive_view::display_lines(cut.received);
+        if (continues)
+            form.receive_feed.put(QLatin1Char('\n') + shown, BoxFeed::Append, when);
+        else
+            form.receive_feed.put(shown, BoxFeed::Replace, when);
+        if (cut.sender_changes)
+            form.box(4)->setText(cut.sender);
+    }
+    if (quiet) {
+        form.log_feed.flush();
+        form.receive_feed.flush();
+    }
+    st.rx_hex_text.clear();
 }
 
 bool transparent_pass(Link& link, Form16& form)
 {
-    if (!take(link, 1))
-        return false;
-    collect(link, form);
+    const bool full = form.collector.collect(link.MSComm1, link.st.rx_hex_text);
     go(link, 0, 1);
+    // A stream without a pause is shown a chunk at a time; the idle timer still runs for its end.
+    if (full)
+        show_collected(link, form, false);
     return true;
 }
 
@@ -130,8 +150,6 @@ bool formatted_pass(Link& link, Form16& form)
         go(link, fmt_collect, 1);
         return true;
     case fmt_collect:
-        if (!take(link, 1))
-            return false;
         collect(link, form);
         return true;
     default:
@@ -191,7 +209,7 @@ bool passive_pass(Link& link, Form16& form)
         if (length != 0) {
             st.rx_hex_text = hex_text(
                 bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, st.passive_len_hi, st.passive_len_lo}));
-            arm_flush(form);
+            form.collector.restart();
             go(link, pas_collect, 1);
         } else {
             go(link, pas_empty_tail, 1);
@@ -206,8 +224,6 @@ bool passive_pass(Link& link, Form16& form)
         go(link, pas_start, 1);
         return true;
     case pas_collect:
-        if (!take(link, 1))
-            return false;
         collect(link, form);
         return true;
     case pas_memory_tail:
@@ -286,15 +302,9 @@ FlushCut flush_cut(const QString& collected, bool passive, bool formatted)
 
 void comm_flush(Link& link, Form16& form)
 {
-    ModuleState& st = link.st;
     form.rTimer.setEnabled(false);
     go(link, 0, 1);
-    form.append_log(log_received, st.rx_hex_text);
-    const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
-    form.area(1)->setPlainText(cut.received);
-    if (cut.sender_changes)
-        form.box(4)->setText(cut.sender);
-    st.rx_hex_text.clear();
+    show_collected(link, form, true);
     set_refreshing(link, form, false);
 }
 

@@ -12,12 +12,23 @@ QString hex_byte_text(quint8 byte)
 QString hex_text(const QByteArray& bytes)
 {
     QString s;
-    s.reserve(bytes.size() * 3);
-    for (char c : bytes) {
-        s += hex_byte_text(static_cast<quint8>(c));
-        s += QLatin1Char(':');
-    }
+    append_hex_text(s, bytes);
     return s;
+}
+
+void append_hex_text(QString& text, const QByteArray& bytes)
+{
+    // Written in place: this runs for every byte of a data stream.
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    const qsizetype start = text.size();
+    text.resize(start + 3 * bytes.size());
+    QChar* out = text.data() + start;
+    for (char c : bytes) {
+        const auto v = static_cast<quint8>(c);
+        *out++ = QChar(digits[v >> 4]);
+        *out++ = QChar(digits[v & 0x0F]);
+        *out++ = QLatin1Char(':');
+    }
 }
 
 quint8 hex_digit_value(int code)

@@ -5,6 +5,8 @@
 
 QString hex_byte_text(quint8 byte);
 QString hex_text(const QByteArray& bytes);
+// hex_text(bytes) appended to a text (cheap for long streams).
+void append_hex_text(QString& text, const QByteArray& bytes);
 // "0"-"9" and "A"-"F" give 0-15; every other code (lower case included) gives 0.
 quint8 hex_digit_value(int code);
 // Byte i of a hex text: characters 3i and 3i+1 (0-based); a character past the end counts as 0.

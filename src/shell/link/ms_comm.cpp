@@ -174,6 +174,15 @@ QByteArray MsComm::Input()
     return port_->read(input_len_);
 }
 
+QByteArray MsComm::read_waiting(qsizetype max)
+{
+    if (!port_->isOpen())
+        return {};
+    if (max <= 0)
+        return port_->readAll();
+    return port_->read(max);
+}
+
 bool MsComm::Output(const QByteArray& bytes)
 {
     if (!port_->isOpen())
@@ -209,7 +218,18 @@ void MsComm::on_ready_read()
 void MsComm::schedule_check()
 {
     check_pending_ = true;
-    QMetaObject::invokeMethod(this, &MsComm::check_receive, Qt::QueuedConnection);
+    // A parser sets the threshold for every piece it reads: inside the receive event the running check
+    // looks again when the parser returns, and outside it one queued check covers every change.
+    if (in_event_ || check_posted_)
+        return;
+    check_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            check_posted_ = false;
+            check_receive();
+        },
+        Qt::QueuedConnection);
 }
 
 void MsComm::check_receive()

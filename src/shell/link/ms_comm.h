@@ -46,6 +46,9 @@ public:
     void setRThreshold(int n);
     int InBufferCount() const;
     QByteArray Input();                     // at most InputLen bytes (0: all that wait)
+    // Every byte that waits, at most `max` (0: no limit), whatever InputLen says: for parsers that
+    // collect data in bulk instead of one Input() per byte.
+    QByteArray read_waiting(qsizetype max = 0);
     bool Output(const QByteArray& bytes);   // written and flushed before return; false on a closed port
     bool Output(const QString& text);       // the text in the ANSI code page (GBK)
     int CommEvent() const { return comm_event_; }
@@ -80,5 +83,6 @@ private:
     bool in_event_ = false;      // a parser is running (maybe waiting in a modal box)
     bool in_output_ = false;     // a write is being flushed
     bool check_pending_ = false;
+    bool check_posted_ = false;  // a queued check is on its way: one is enough
     bool failing_ = false;
 };

@@ -41,6 +41,13 @@ void VbTimer::setInterval(int ms)
     rearm();
 }
 
+void VbTimer::restart(int ms)
+{
+    interval_ = ms < 0 ? 0 : ms;
+    enabled_ = true;
+    rearm();
+}
+
 void VbTimer::rearm()
 {
     if (enabled_ && interval_ > 0)

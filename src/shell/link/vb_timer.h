@@ -19,6 +19,8 @@ public:
     void setEnabled(bool on);
     int Interval() const { return interval_; }
     void setInterval(int ms);
+    // Off, Interval = ms, on: the count starts again from now, with one re-arm instead of three.
+    void restart(int ms);
 
     // Called by the clock when the count has run out.
     void fire();

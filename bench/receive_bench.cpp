@@ -1,0 +1,538 @@
+// Receive-path benchmark. Streams bursts and steady streams through a pseudo-terminal into the real
+// receiving windows (the N846K communication window in active transparent mode, the N713 communication
+// window in active transparent mode with hexadecimal display), offscreen, and into a plain reader that only
+// reads the port (the floor). For each it prints, as medians of the runs:
+//   read MB/s      burst size / time from the first byte written until the port had read the last one
+//   CPU s/MB       CPU time of the program (every thread but the writer) per MB received
+//   shown ms       time from the last byte written until the receive box ends with the burst's last bytes
+//   gap ms         longest time the GUI event loop did not run (a 5 ms timer's late ticks)
+//   RSS MB/MB      peak resident memory growth per MB received
+// and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
+// resident memory after the first MB and at the end.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3] [--only plain,Form16,N713K]
+//                         [--sizes 10k,100k,1M,4M] [--steady-s 5] [--stream-mb 40] [--stream-cap-s 60]
+#include "n713/n713k.h"
+#include "n846k/form16.h"
+#include "shell/link/clock.h"
+#include "shell/link/link.h"
+#include "shell/link/prompter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace n713 {
+void register_comm(Link& link);
+}
+namespace n846k {
+void register_comm(Link& link);
+}
+
+namespace {
+
+using Clock_ = std::chrono::steady_clock;
+
+double now_s()
+{
+    return std::chrono::duration<double>(Clock_::now().time_since_epoch()).count();
+}
+
+double cpu_s(clockid_t id)
+{
+    timespec t{};
+    clock_gettime(id, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A figure of /proc/self/status in MB (VmRSS, VmHWM).
+double status_mb(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double mb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            mb = std::atof(line + n + 1) / 1024.0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return mb;
+}
+
+void reset_peak_rss()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+QString hex_of(const QByteArray& b)
+{
+    QString s;
+    for (char c : b)
+        s += QStringLiteral("%1:").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
+    return s;
+}
+
+// A pseudo-terminal: the program opens the slave device, the writer thread writes into the master.
+struct Pty {
+    int master = -1;
+    int slave = -1;  // held open so the master never sees a hang-up; also tells what the program left unread
+    QString device;
+    Pty()
+    {
+        termios raw{};
+        cfmakeraw(&raw);
+        char name[256] = {};
+        if (openpty(&master, &slave, name, &raw, nullptr) == 0)
+            device = QString::fromLocal8Bit(name);
+    }
+    ~Pty()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    int unread() const
+    {
+        int n = 0;
+        ioctl(slave, FIONREAD, &n);
+        return n;
+    }
+};
+
+// What the writer thread saw.
+struct WriteTimes {
+    std::atomic<bool> done{false};
+    double first = 0;      // first byte written
+    double last = 0;       // last byte written
+    double read_done = 0;  // the port had taken every byte
+    double writer_cpu = 0;
+    double rss_after_first_mb = 0;
+    double mb_written = 0;
+};
+
+bool write_all(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// Writes `data` as fast as the program reads it (bytes_per_tick 0), or `bytes_per_tick` every 10 ms;
+// stops early after cap_s seconds, then puts the last four bytes (the marker) on the line.
+void writer(const Pty& pty, const QByteArray& data, int bytes_per_tick, double cap_s, WriteTimes& t)
+{
+    const double start = now_s();
+    t.first = start;
+    const qsizetype body = data.size() - 4;
+    qsizetype sent = 0;
+    const qsizetype piece = bytes_per_tick > 0 ? bytes_per_tick : 4096;
+    auto next = Clock_::now();
+    while (sent < body) {
+        const qsizetype n = std::min(piece, body - sent);
+        if (!write_all(pty.master, data.constData() + sent, size_t(n)))
+            break;
+        const bool passed_first_mb = sent < (1 << 20) && sent + n >= (1 << 20);
+        sent += n;
+        if (passed_first_mb)
+            t.rss_after_first_mb = status_mb("VmRSS");
+        if (now_s() - start > cap_s)
+            break;
+        if (bytes_per_tick > 0) {
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    write_all(pty.master, data.constData() + data.size() - 4, 4);
+    t.mb_written = double(sent + 4) / (1 << 20);
+    t.last = now_s();
+    while (pty.unread() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    t.read_done = now_s();
+    t.writer_cpu = cpu_s(CLOCK_THREAD_CPUTIME_ID);
+    t.done = true;
+}
+
+// True when the box's text, read from its end across line breaks, ends with `tail`.
+bool box_ends_with(const QPlainTextEdit* box, const QString& tail)
+{
+    QString end;
+    QTextBlock b = box->document()->lastBlock();
+    for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
+        end.prepend(b.text().trimmed());
+    return end.endsWith(tail);
+}
+
+// A receiver under test: opened on a device; `shown` runs when it shows the bytes ending with a marker.
+class Receiver {
+public:
+    virtual ~Receiver() = default;
+    virtual const char* name() const = 0;
+    virtual bool open(const QString& device) = 0;
+    // Arms the check for a burst that ends with `marker` (hex text) of `total` bytes.
+    virtual void expect(const QString& marker, qint64 total) = 0;
+    std::function<void()> shown;
+};
+
+class PlainReader : public Receiver {
+public:
+    const char* name() const override { return "plain reader"; }
+    bool open(const QString& device) override
+    {
+        port_.setPortName(device);
+        if (!port_.open(QIODevice::ReadWrite))
+            return false;
+        port_.setBaudRate(115200);
+        QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+            got_ += port_.readAll().size();
+            if (want_ > 0 && got_ >= want_) {
+                want_ = 0;
+                if (shown)
+                    shown();
+            }
+        });
+        return true;
+    }
+    void expect(const QString&, qint64 total) override
+    {
+        got_ = 0;
+        want_ = total;
+    }
+
+private:
+    QSerialPort port_;
+    qint64 got_ = 0;
+    qint64 want_ = 0;
+};
+
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
+    {
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+};
+
+// One of the real windows on its own link, shown as a top-level window.
+class WindowReceiver : public Receiver {
+public:
+    explicit WindowReceiver(bool n713) : n713_(n713), link_(clock_, prompter_) {}
+    ~WindowReceiver() override { delete window_.data(); }
+    const char* name() const override { return n713_ ? "N713K" : "Form16"; }
+    bool open(const QString& device) override
+    {
+        link_.ports = {PortEntry{QStringLiteral("COM1"), device}};
+        if (!link_.open_port(1, QStringLiteral("115200,n,8,1")))
+            return false;
+        link_.st.work_mode = 1;       // active
+        link_.st.transfer_format = 0; // transparent
+        if (n713_) {
+            n713::register_comm(link_);
+            link_.sms_Manner.check(SendModeMenu::sendhex);
+            link_.hooks.call(QStringLiteral("N713K.show"));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("N713K"))
+                    window_ = w;
+            box_ = window_ ? qobject_cast<N713K*>(window_.data())->receive_area() : nullptr;
+        } else {
+            n846k::register_comm(link_);
+            link_.hooks.call(QStringLiteral("Form16.show"));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("Form16"))
+                    window_ = w;
+            box_ = window_ ? qobject_cast<Form16*>(window_.data())->area(1) : nullptr;
+        }
+        if (!box_)
+            return false;
+        QObject::connect(box_, &QPlainTextEdit::textChanged, [this] {
+            if (!marker_.isEmpty() && box_ends_with(box_, marker_)) {
+                marker_.clear();
+                if (shown)
+                    shown();
+            }
+        });
+        return true;
+    }
+    void expect(const QString& marker, qint64) override { marker_ = marker; }
+
+private:
+    bool n713_;
+    RealClock clock_;
+    SilentPrompter prompter_;
+    Link link_;
+    QPointer<QWidget> window_;
+    QPlainTextEdit* box_ = nullptr;
+    QString marker_;
+};
+
+struct Result {
+    double read_mbps = 0, cpu_per_mb = 0, shown_ms = -1, gap_ms = 0, rss_per_mb = 0;
+    double cpu_share = 0;                     // steady stream
+    double rss_first_mb = 0, rss_end = 0, mb = 0;  // long stream
+};
+
+// The event loop's longest pause: a 5 ms timer that notes how late it ticks.
+class GapMeter {
+public:
+    GapMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double t = now_s();
+            worst_ = std::max(worst_, t - last_);
+            last_ = t;
+        });
+    }
+    void start()
+    {
+        worst_ = 0;
+        last_ = now_s();
+        timer_.start();
+    }
+    double stop()
+    {
+        timer_.stop();
+        return std::max(worst_, now_s() - last_) * 1000.0;
+    }
+
+private:
+    QTimer timer_;
+    double last_ = 0;
+    double worst_ = 0;
+};
+
+void run_events_for(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray burst_bytes(qint64 size, quint32 seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char(gen.generate() & 0xFF);
+    return data;
+}
+
+// One stream into a receiver: the bytes as fast as it reads them (bytes_per_tick 0) or paced.
+Result run_stream(Receiver& r, Pty& pty, const QByteArray& data, int bytes_per_tick, double cap_s)
+{
+    Result res;
+    const QString marker = hex_of(data.right(4));
+    r.expect(marker, data.size());
+    double shown_at = -1;
+    QEventLoop loop;
+    r.shown = [&] {
+        shown_at = now_s();
+        loop.quit();
+    };
+    GapMeter gap;
+    run_events_for(0.2);
+    reset_peak_rss();
+    const double rss0 = status_mb("VmRSS");
+    const double cpu0 = cpu_s(CLOCK_PROCESS_CPUTIME_ID);
+    const double t0 = now_s();
+    WriteTimes wt;
+    gap.start();
+    std::thread th(writer, std::cref(pty), std::cref(data), bytes_per_tick, cap_s, std::ref(wt));
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(int(std::min(cap_s, 600.0) * 1000) + 240000);
+    loop.exec();
+    r.shown = nullptr;
+    // what the display does right after (layout, paint) belongs to the figures too
+    run_events_for(0.3);
+    res.gap_ms = gap.stop();
+    th.join();
+    const double cpu = cpu_s(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - wt.writer_cpu;
+    const double mb = wt.mb_written;
+    res.mb = mb;
+    res.read_mbps = mb / std::max(1e-6, wt.read_done - wt.first);
+    res.cpu_per_mb = cpu / mb;
+    res.cpu_share = cpu / std::max(1e-6, now_s() - t0 - 0.3);
+    res.shown_ms = shown_at > 0 ? (shown_at - wt.last) * 1000.0 : -1;
+    res.rss_per_mb = (status_mb("VmHWM") - rss0) / mb;
+    res.rss_first_mb = wt.rss_after_first_mb;
+    res.rss_end = status_mb("VmRSS");
+    return res;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Options {
+    int runs = 3;
+    QStringList only{QStringLiteral("plain"), QStringLiteral("Form16"), QStringLiteral("N713K")};
+    QList<qint64> sizes{10'000, 100'000, 1 << 20, 4 << 20};
+    double steady_s = 5;
+    double stream_mb = 40;
+    double stream_cap_s = 60;
+};
+
+qint64 size_of(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.endsWith(QLatin1Char('k')))
+        return qint64(t.chopped(1).toDouble() * 1000);
+    if (t.endsWith(QLatin1Char('m')))
+        return qint64(t.chopped(1).toDouble() * (1 << 20));
+    return t.toLongLong();
+}
+
+QString size_text(qint64 n)
+{
+    if (n >= (1 << 20))
+        return QStringLiteral("%1 MB").arg(double(n) / (1 << 20));
+    return QStringLiteral("%1 kB").arg(double(n) / 1000);
+}
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == QLatin1String("--runs"))
+            o.runs = std::max(1, v.toInt());
+        else if (k == QLatin1String("--only"))
+            o.only = v.split(QLatin1Char(','));
+        else if (k == QLatin1String("--sizes")) {
+            o.sizes.clear();
+            for (const QString& s : v.split(QLatin1Char(',')))
+                o.sizes << size_of(s);
+        } else if (k == QLatin1String("--steady-s"))
+            o.steady_s = v.toDouble();
+        else if (k == QLatin1String("--stream-mb"))
+            o.stream_mb = v.toDouble();
+        else if (k == QLatin1String("--stream-cap-s"))
+            o.stream_cap_s = v.toDouble();
+    }
+    return o;
+}
+
+std::unique_ptr<Receiver> make_receiver(const QString& which)
+{
+    if (which == QLatin1String("plain"))
+        return std::make_unique<PlainReader>();
+    if (which == QLatin1String("Form16"))
+        return std::make_unique<WindowReceiver>(false);
+    if (which == QLatin1String("N713K"))
+        return std::make_unique<WindowReceiver>(true);
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const Options opt = parse(app.arguments());
+    std::printf("%-13s %-8s %9s %9s %9s %8s %9s\n", "receiver", "burst", "read MB/s", "CPU s/MB", "shown ms",
+                "gap ms", "RSS MB/MB");
+    quint32 seed = 1;
+    for (const QString& which : opt.only) {
+        Pty pty;
+        std::unique_ptr<Receiver> r = make_receiver(which);
+        if (!r || pty.device.isEmpty() || !r->open(pty.device)) {
+            std::printf("%s: cannot open\n", qPrintable(which));
+            continue;
+        }
+        for (qint64 size : opt.sizes) {
+            std::vector<double> read, cpu, shown, gap, rss;
+            for (int i = 0; i < opt.runs; ++i) {
+                const Result res = run_stream(*r, pty, burst_bytes(size, seed++), 0, 1e9);
+                read.push_back(res.read_mbps);
+                cpu.push_back(res.cpu_per_mb);
+                shown.push_back(res.shown_ms);
+                gap.push_back(res.gap_ms);
+                rss.push_back(res.rss_per_mb);
+                run_events_for(0.3);  // a quiet gap: the next burst is a new message
+            }
+            std::printf("%-13s %-8s %9.2f %9.3f %9.0f %8.0f %9.1f\n", r->name(), qPrintable(size_text(size)),
+                        median(read), median(cpu), median(shown), median(gap), median(rss));
+            std::fflush(stdout);
+        }
+        if (opt.steady_s > 0) {
+            std::vector<double> share, gap;
+            for (int i = 0; i < opt.runs; ++i) {
+                const qint64 n = qint64(11520 * opt.steady_s);
+                const Result res = run_stream(*r, pty, burst_bytes(n, seed++), 115, 1e9);
+                share.push_back(res.cpu_share);
+                gap.push_back(res.gap_ms);
+                run_events_for(0.3);
+            }
+            std::printf("%-13s steady 11,520 B/s for %.0f s: CPU %.1f%% of a core, gap %.0f ms\n", r->name(),
+                        opt.steady_s, median(share) * 100, median(gap));
+            std::fflush(stdout);
+        }
+        if (opt.stream_mb > 0) {
+            std::vector<double> first, end, mb, gap, shown, peak;
+            for (int i = 0; i < opt.runs; ++i) {
+                const Result res =
+                    run_stream(*r, pty, burst_bytes(qint64(opt.stream_mb * (1 << 20)), seed++), 0, opt.stream_cap_s);
+                first.push_back(res.rss_first_mb);
+                end.push_back(res.rss_end);
+                mb.push_back(res.mb);
+                gap.push_back(res.gap_ms);
+                shown.push_back(res.shown_ms);
+                peak.push_back(res.rss_per_mb * res.mb);
+                run_events_for(0.3);
+            }
+            std::printf("%-13s unbroken stream of %.1f MB: RSS %.0f MB after the first MB, %.0f MB at the end "
+                        "(%+.0f%%), peak growth %.0f MB, gap %.0f ms, shown %.0f ms after the last byte\n",
+                        r->name(), median(mb), median(first), median(end),
+                        (median(end) / std::max(1e-6, median(first)) - 1) * 100, median(peak), median(gap),
+                        median(shown));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
