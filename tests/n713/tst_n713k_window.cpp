@@ -4,6 +4,7 @@
 #include "support/sim_n713_comm.h"
 
 #include "shell/link/hex_text.h"
+#include "shell/link/idle_collector.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -53,6 +54,7 @@ private slots:
     void receive_passive();
     void passive_stored_message();
     void receive_active_transparent();
+    void stream_without_a_pause_is_shown_in_chunks();
     void decode_follows_menu_at_timer();
     void test_message_hook();
     void log_append_keeps_caret();
@@ -564,6 +566,31 @@ void TstN713kWindow::receive_active_transparent()
     c.module_sends(hex("4F60597D41"));
     c.bench.clock.advance(200);
     QCOMPARE(c.text(k_receive), QString("你好\n"));
+}
+
+void TstN713kWindow::stream_without_a_pause_is_shown_in_chunks()
+{
+    CommBench c(1, 0);
+    const qsizetype chunk = IdleCollector::chunk_bytes;
+    // 汉字 as byte pairs; the chunk ends between two characters, never inside one
+    QByteArray data(chunk + 4, '\0');
+    QString text;
+    for (qsizetype i = 0; i < data.size(); i += 2) {
+        data[i] = static_cast<char>(0x4E + (i / 2) % 0x50);
+        data[i + 1] = static_cast<char>(i / 2);
+        text += QChar(static_cast<char16_t>(quint8(data[i]) * 256 + quint8(data[i + 1])));
+    }
+    for (qsizetype i = 0; i < data.size(); i += 8192)
+        c.module_sends(data.mid(i, 8192));
+    auto flat = [](QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')); };
+    QCOMPARE(flat(c.text(k_receive)), text.left(chunk / 2));
+    QCOMPARE(c.link().st.rx_hex_text, hex_text(data.right(4)));
+    c.bench.clock.advance(200);
+    QCOMPARE(flat(c.text(k_receive)), text);
+    const QString log = flat(c.text(k_log));
+    QVERIFY(log.startsWith(QStringLiteral("接收  ") + hex_text(data.left(15))));
+    QVERIFY(log.endsWith(QStringLiteral("接收  ") + hex_text(data.right(4))));
+    QCOMPARE(log.count(QStringLiteral("接收  ")), 2);
 }
 
 void TstN713kWindow::decode_follows_menu_at_timer()

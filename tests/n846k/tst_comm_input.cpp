@@ -7,6 +7,7 @@
 #include "n846k/form16.h"
 #include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_reply_reader.h"
+#include "shell/link/idle_collector.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@ private slots:
     void role_change_mid_frame_starts_over();
     void end_of_read_back_hands_the_line_back_to_the_data();
     void bytes_after_the_window_closed_are_dropped();
+    void stream_without_a_pause_is_shown_in_chunks();
     void any_bytes_in_any_mode();
 };
 
@@ -372,6 +374,41 @@ void CommInputTest::any_bytes_in_any_mode()
         QVERIFY(f->isVisible());
         QVERIFY(b.link->MSComm1.PortOpen());
     }
+}
+
+void CommInputTest::stream_without_a_pause_is_shown_in_chunks()
+{
+    Bench b;
+    Form16* f = open_form16(b, 1, 0);
+    QVERIFY(f);
+    const qsizetype chunk = IdleCollector::chunk_bytes;
+    QByteArray data(2 * chunk + 100, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 256);
+    // no 200 ms of quiet anywhere: the pieces come as fast as the window reads them
+    for (qsizetype i = 0; i < data.size(); i += 8192) {
+        b.module->send(data.mid(i, 8192));
+        settle();
+    }
+    auto flat = [](QString s) { return s.remove(QLatin1Char('\n')); };
+    const QString prefix = QStringLiteral("接收  ");
+    // the first chunk is shown at once, in lines of 16 bytes; the rest is still being collected
+    QCOMPARE(flat(f->Text1(1)), hex_of(data.left(chunk)));
+    QVERIFY(f->Text1(1).split(QLatin1Char('\n')).size() > 1000);
+    QCOMPARE(flat(f->Text1(0)), prefix + hex_of(data.left(chunk)));
+    QCOMPARE(b.link->st.rx_hex_text, hex_of(data.right(100)));
+    // the end of the stream: every chunk follows in the log and in the receive box
+    b.advance(200);
+    QCOMPARE(flat(f->Text1(1)), hex_of(data));
+    QCOMPARE(flat(f->Text1(0)), prefix + hex_of(data.left(chunk)) + prefix + hex_of(data.mid(chunk, chunk)) + prefix
+                                    + hex_of(data.right(100)));
+    QVERIFY(b.link->st.rx_hex_text.isEmpty());
+    QVERIFY(!f->rTimer.Enabled());
+    // a message after the quiet is a new one: it replaces the receive box
+    b.module->send(hex("41 42"));
+    b.advance(200);
+    QCOMPARE(f->Text1(1), QStringLiteral("41:42:"));
+    QVERIFY(f->Text1(0).endsWith(log_entry("41:42:")));
 }
 
 QTEST_MAIN(CommInputTest)
