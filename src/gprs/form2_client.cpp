@@ -120,9 +120,11 @@ void Form2::take_client_data()
         const QByteArray bytes = port.Input();
         if (bytes.isEmpty())
             break;
-        for (char c : bytes) {
-            const auto b = static_cast<quint8>(c);
-            taken += hex ? hex_byte_text(b) + QLatin1Char(':') : byte_character(b);
+        if (hex) {
+            append_hex_text(taken, bytes);
+        } else {
+            for (char c : bytes)
+                taken += byte_character(static_cast<quint8>(c));
         }
     }
     if (taken.isEmpty())
@@ -131,9 +133,7 @@ void Form2::take_client_data()
     st.frame_text += taken;
     if (st.frame_text.size() > receive_kept)
         st.frame_text.remove(0, st.frame_text.size() - receive_kept);
-    Timer4.setEnabled(false);
-    Timer4.setInterval(quiet_ms);
-    Timer4.setEnabled(true);
+    Timer4.restart(quiet_ms);
 }
 
 void Form2::Timer4_Timer()

@@ -320,9 +320,7 @@ void Form23::receive()
             link.st.terminal_receive_text += hex_byte_text(byte) + QLatin1Char(':');
         else
             link.st.terminal_receive_text += QChar(byte);  // one character per byte, 80-FF as Latin-1
-        Timer2.setEnabled(false);
-        Timer2.setInterval(flush_quiet_ms);
-        Timer2.setEnabled(true);
+        Timer2.restart(flush_quiet_ms);
     }
 }
 
