@@ -1,5 +1,6 @@
 #include "n935/form20.h"
 
+#include "n935/alarm_terminal.h"
 #include "n935/n935_link.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
@@ -93,6 +94,8 @@ void Form20::connect_data_mode(int port_number)
     link_.st.rx_state = 0;
     link_.st.rx_parser = rx_alarm_terminal;
     finish(QDialog::Accepted);
+    // The terminal sets the port up again from its own lists when it loads.
+    n935::show_alarm_terminal(link_);
 }
 
 void Form20::cancel_clicked()

@@ -100,6 +100,7 @@ private slots:
     void cancel_stops_the_wake_and_a_later_answer_opens_the_window();
     void port_refused_starts_no_wake_data();
     void port_refused_starts_no_wake();
+    void data_mode_hands_the_port_to_the_terminal();
 };
 
 void TstConnection::load()
@@ -271,6 +272,28 @@ void TstConnection::port_refused_starts_no_wake()
         QVERIFY(r.b.module->received.isEmpty());
         QVERIFY(f.isVisible());
     }));
+}
+
+void TstConnection::data_mode_hands_the_port_to_the_terminal()
+{
+    Rig r;
+    QVERIFY(r.run([&](Form20& f) {
+        click(&f, "Option2");
+        click(&f, "Command1");
+        QVERIFY(!f.isVisible());
+        r.b.advance(5000);
+    }));
+    QVERIFY(r.b.prompter.asked.isEmpty());
+    QVERIFY(r.b.module->received.isEmpty());
+    QVERIFY(r.link().MSComm1.PortOpen());
+    QCOMPARE(r.link().MSComm1.Settings(), QStringLiteral("1200,n,8,1"));
+    QCOMPARE(r.link().st.rx_parser, int(rx_alarm_terminal));
+    QWidget* terminal = find_window(QStringLiteral("Form23"));
+    QVERIFY(terminal);
+    auto* frame = qobject_cast<QMdiSubWindow*>(terminal->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QCOMPARE(frame->mdiArea(), r.mw->mdi());
 }
 
 QTEST_MAIN(TstConnection)
