@@ -154,27 +154,6 @@ bool next_reply(Link& link, const ReplyRules& rules, Reply& out)
     return step_until_reply([&] { return read_step(link, rules, out); });
 }
 
-void expect_field(Link& link, int state, int count)
-{
-    link.st.rx_state = state;
-    expect_more(link, count);
-}
-
-bool take_field(Link& link, int count)
-{
-    if (link.MSComm1.InBufferCount() < count)
-        return false;
-    link.MSComm1.setInputLen(count);
-    link.st.comm_bytes = link.MSComm1.Input();
-    return link.st.comm_bytes.size() == count;
-}
-
-void expect_more(Link& link, int count)
-{
-    link.MSComm1.setRThreshold(count);
-    link.MSComm1.setInputLen(count);
-}
-
 bool step_until_reply(const std::function<ReadStep()>& step)
 {
     for (;;) {

@@ -30,6 +30,8 @@
 //     n846::Reply r;
 //     while (n846::next_reply(link, rules, r))
 //         decode(r);     // state is back at 0 with threshold 1: message boxes are safe here
+#include "shell/link/rx_fields.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -101,12 +103,9 @@ void reset_reader(Link& link);
 
 // --- port pieces shared with the readers of other frame families ---
 
-// rx_state := state; the port's receive threshold and read length := count.
-void expect_field(Link& link, int state, int count);
-// Reads `count` bytes into st.comm_bytes when that many wait (true); else reads nothing.
-bool take_field(Link& link, int count);
-// Threshold and read length := count: the next receive event comes when the whole piece waits.
-void expect_more(Link& link, int count);
+using ::expect_field;
+using ::expect_more;
+using ::take_field;
 // Repeats a reader's step until a reply (true) or until more bytes are needed (false).
 bool step_until_reply(const std::function<ReadStep()>& step);
 // Reads and drops every byte that waits, then reset_reader (a parser whose window has gone).

@@ -5,6 +5,11 @@
 void expect_field(Link& link, int state, int count)
 {
     link.st.rx_state = state;
+    expect_more(link, count);
+}
+
+void expect_more(Link& link, int count)
+{
     link.MSComm1.setRThreshold(count);
     link.MSComm1.setInputLen(count);
 }
