@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace n846 {
+void register_comm(Link& link);
+
 void register_module(Link& link)
 {
     // The settings window the parser fills; the parser drops its bytes once the window is gone.
@@ -24,5 +26,6 @@ void register_module(Link& link)
         link.show_child(form);
         fix_child_frame(form, twips_rect(0, 0, 11820, 8280));
     });
+    register_comm(link);
 }
 }  // namespace n846

@@ -7,6 +7,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/log_area.h"
 #include "shell/link/receive_view.h"
 #include "shell/link/twips.h"
 #include "shell/link/window_guard.h"
@@ -247,15 +248,8 @@ QLabel* Form16::Label1(int index) const
 
 void Form16::append_log(const QString& prefix, const QString& hex, receive_view::BoxFeed::When when)
 {
-    QString lines = prefix;
-    if (hex.size() <= 42) {
-        lines += hex + QLatin1Char('\n');
-    } else {
-        lines += hex.left(42) + QLatin1Char('\n');
-        lines += receive_view::display_lines(hex.mid(42)) + QLatin1Char('\n');
-    }
     // At the end of the log, whatever the user has clicked into or selected.
-    log_feed.put(lines, receive_view::BoxFeed::Append, when);
+    log_feed.put(log_entry_text(prefix, hex, 42), receive_view::BoxFeed::Append, when);
 }
 
 void Form16::reset_value_labels()

@@ -33,6 +33,10 @@ struct ModuleState {
     int rx_parser = rx_none;
     int rx_state = 0;
     QByteArray comm_bytes;
+    // the N846 data parsers: address bytes and length of the frame or passive answer being received
+    quint8 rx_addr_byte1 = 0;
+    quint8 rx_addr_byte2 = 0;
+    int rx_data_length = 0;  // unsigned: a two-byte length is 0..65535
     // the first part of a D7 reply read in two stages, kept until the rest has come
     QByteArray rx_first_field;
 

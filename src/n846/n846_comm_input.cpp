@@ -1,0 +1,355 @@
+#include "n846/n846_comm_input.h"
+
+#include "n846/data_frames.h"
+#include "n846/form8.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/link.h"
+#include "n846/d7_reader.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace n846 {
+
+namespace {
+
+// States of the formatted parser.
+enum : int {
+    fmt_start = 0,
+    fmt_command = 1,      // after D7
+    fmt_header_short = 2,  // a1 a2 n
+    fmt_data = 3,         // the n data bytes
+    fmt_header_long = 4,  // a1 a2 h l
+};
+
+// States of the passive parser.
+enum : int {
+    pas_start = 0,
+    pas_answer_short = 1,  // b1 b2 b3 after "!"
+    pas_read_short = 2,    // the stored message and CR
+    pas_empty_short = 3,   // up to the CR of an empty read reply
+    pas_sent = 4,          // tail of "%"
+    pas_offline = 5,       // tail of "@"
+    pas_format_error = 6,  // tail of "?"
+    pas_memory_end = 7,    // the CR after a memory-check status
+    pas_answer_long = 11,  // b1 b2 b3 b4 after "!"
+    pas_read_long = 12,
+    pas_empty_long = 13,
+};
+
+bool short_lengths(const Link& link)
+{
+    return link.st.short_length_firmware == -1;
+}
+
+quint8 at(const Link& link, int i)
+{
+    return static_cast<quint8>(link.st.comm_bytes.at(i));
+}
+
+QByteArray bytes_of(std::initializer_list<quint8> list)
+{
+    QByteArray b;
+    for (quint8 v : list)
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+void back_to_start(Link& link)
+{
+    expect_field(link, 0, 1);
+}
+
+// The length field as the module sent it: one byte, or the length / 256 then the length % 256.
+QString length_field_text(const Link& link, int length)
+{
+    if (short_lengths(link))
+        return hex_byte_text(static_cast<quint8>(length)) + QLatin1Char(':');
+    return hex_text(bytes_of({static_cast<quint8>(length / 256), static_cast<quint8>(length % 256)}));
+}
+
+QString address_text(const Link& link)
+{
+    return hex_text(bytes_of({link.st.rx_addr_byte1, link.st.rx_addr_byte2}));
+}
+
+// --- formatted mode ---
+
+void formatted_complete(Link& link, Form8& form, const QByteArray& data)
+{
+    const QString text = hex_text(data);
+    form.box(4)->setText(address_text(link));
+    form.show_received(text);
+    form.append_log(log_received_data, QStringLiteral("D7:01:") + address_text(link)
+                                           + length_field_text(link, link.st.rx_data_length) + text);
+    form.set_status(QStringLiteral("接收数据"));
+    back_to_start(link);
+}
+
+// After the header: the data, or the frame's end at once for a length of 0.
+void formatted_header(Link& link, Form8& form, int length)
+{
+    ModuleState& st = link.st;
+    st.rx_addr_byte1 = at(link, 0);
+    st.rx_addr_byte2 = at(link, 1);
+    st.rx_data_length = length;
+    if (length == 0)
+        formatted_complete(link, form, {});
+    else
+        expect_field(link, fmt_data, length);
+}
+
+bool formatted_pass(Link& link, Form8& form)
+{
+    ModuleState& st = link.st;
+    switch (st.rx_state) {
+    case fmt_start:
+        if (!take_field(link, 1))
+            return false;
+        expect_field(link, at(link, 0) == data_frames::lead ? fmt_command : fmt_start, 1);
+        return true;
+    case fmt_command: {
+        if (!take_field(link, 1))
+            return false;
+        const quint8 command = at(link, 0);
+        if (command == data_frames::status_sent) {
+            form.append_log(log_received_command, QStringLiteral("D7:FA:"));
+            form.set_status(QStringLiteral("发送成功"));
+            back_to_start(link);
+        } else if (command == data_frames::status_not_online) {
+            form.append_log(log_received_command, QStringLiteral("D7:FF:"));
+            form.set_status(QStringLiteral("没有上网"));
+            back_to_start(link);
+        } else if (command == data_frames::kind_data) {
+            if (short_lengths(link))
+                expect_field(link, fmt_header_short, 3);
+            else
+                expect_field(link, fmt_header_long, 4);
+        } else {
+            back_to_start(link);  // FC and anything else: dropped without a trace
+        }
+        return true;
+    }
+    case fmt_header_short:
+        if (!take_field(link, 3))
+            return false;
+        formatted_header(link, form, at(link, 2));
+        return true;
+    case fmt_header_long:
+        if (!take_field(link, 4))
+            return false;
+        formatted_header(link, form, at(link, 2) * 256 + at(link, 3));
+        return true;
+    case fmt_data:
+        if (!take_field(link, st.rx_data_length))
+            return false;
+        formatted_complete(link, form, st.comm_bytes);
+        return true;
+    default:
+        back_to_start(link);  // a state another parser left
+        return true;
+    }
+}
+
+// --- passive mode ---
+
+// "21:" a1 a2 and what follows, as a command line.
+void log_answer(Form8& form, const QString& rest, const QString& status)
+{
+    form.append_log(log_received_command, rest);
+    form.set_status(status);
+}
+
+// The stored message and its CR are in comm_bytes.
+void read_reply_complete(Link& link, Form8& form)
+{
+    ModuleState& st = link.st;
+    const QByteArray bytes = st.comm_bytes;
+    const int length = st.rx_data_length;
+    const QString length_field = length_field_text(link, length);
+    const QString echo = QStringLiteral("21:") + address_text(link) + length_field + hex_text(bytes);
+    // The echo carries a break of its own, so an empty line follows the entry.
+    form.append_log(log_received_data, echo + QLatin1Char('\n'));
+    // Message bytes 3 and 4: the sender of a stored frame D7 01 s1 s2 ...
+    form.box(4)->setText(echo.mid(9 + length_field.size() + 6, 6));
+    // The stored frame's data: after D7 01 s1 s2 and its length field; the CR is not part of it.
+    const int header = short_lengths(link) ? 5 : 6;
+    form.show_received(hex_text(bytes.left(length).mid(header)));
+    back_to_start(link);
+    form.set_status(QStringLiteral("接收数据"));
+}
+
+bool passive_pass(Link& link, Form8& form)
+{
+    ModuleState& st = link.st;
+    const bool short_form = short_lengths(link);
+    switch (st.rx_state) {
+    case pas_start: {
+        if (!take_field(link, 1))
+            return false;
+        switch (at(link, 0)) {
+        case data_frames::passive_reply::answer:
+            if (short_form)
+                expect_field(link, pas_answer_short, 3);
+            else
+                expect_field(link, pas_answer_long, 4);
+            break;
+        case data_frames::passive_reply::sent:
+            expect_field(link, pas_sent, 3);
+            break;
+        case data_frames::passive_reply::not_online:
+            expect_field(link, pas_offline, 3);
+            break;
+        case data_frames::passive_reply::format_error:
+            expect_field(link, pas_format_error, 3);
+            break;
+        default:
+            break;  // dropped
+        }
+        return true;
+    }
+    case pas_answer_short:
+    case pas_answer_long: {
+        const int tail = st.rx_state == pas_answer_short ? 3 : 4;
+        if (!take_field(link, tail))
+            return false;
+        const QString address = hex_text(st.comm_bytes.left(2));
+        switch (st.passive_request_kind) {
+        case 1:  // after a send: the tail is not interpreted
+            log_answer(form, QStringLiteral("21:") + address + QStringLiteral("0D:"), QStringLiteral("发送数据"));
+            back_to_start(link);
+            break;
+        case 2: {  // after a read: the length of the stored message
+            st.rx_addr_byte1 = at(link, 0);
+            st.rx_addr_byte2 = at(link, 1);
+            st.rx_data_length = tail == 3 ? at(link, 2) : at(link, 2) * 256 + at(link, 3);
+            if (st.rx_data_length != 0)
+                expect_field(link, tail == 3 ? pas_read_short : pas_read_long, st.rx_data_length + 1);
+            else
+                expect_field(link, tail == 3 ? pas_empty_short : pas_empty_long, 1);
+            break;
+        }
+        case 3:  // after a memory check
+            if (tail == 3) {
+                st.frame_text = QStringLiteral("21:") + hex_text(st.comm_bytes);
+                expect_field(link, pas_memory_end, 1);
+            } else {
+                // Only "0" reads as empty here, unlike the one-byte variant where only "1" reads as data.
+                log_answer(form, QStringLiteral("21:") + hex_text(st.comm_bytes),
+                           at(link, 2) == '0' ? QStringLiteral("内存已空") : QStringLiteral("内存不空"));
+                back_to_start(link);
+            }
+            break;
+        default:
+            break;  // no request of this window yet: the tail is read and ignored, the state stays
+        }
+        return true;
+    }
+    case pas_read_short:
+    case pas_read_long:
+        if (!take_field(link, st.rx_data_length + 1))
+            return false;
+        read_reply_complete(link, form);
+        return true;
+    case pas_empty_short:
+    case pas_empty_long:
+        if (!take_field(link, 1))
+            return false;
+        if (at(link, 0) == data_frames::request_end) {
+            log_answer(form,
+                       QStringLiteral("21:") + address_text(link)
+                           + (st.rx_state == pas_empty_short ? QStringLiteral("00:0D:") : QStringLiteral("00:00:0D:")),
+                       QStringLiteral("内存为空"));
+            back_to_start(link);
+        }
+        return true;  // any other byte before the CR is dropped
+    case pas_sent:
+    case pas_offline:
+    case pas_format_error: {
+        if (!take_field(link, 3))
+            return false;
+        static const struct {
+            quint8 lead;
+            const char* status;
+        } kinds[] = {{data_frames::passive_reply::sent, "发送成功"},
+                     {data_frames::passive_reply::not_online, "没有上网"},
+                     {data_frames::passive_reply::format_error, "格式错误"}};
+        const auto& k = kinds[st.rx_state - pas_sent];
+        log_answer(form, hex_byte_text(k.lead) + QLatin1Char(':') + hex_text(st.comm_bytes), QString::fromUtf8(k.status));
+        back_to_start(link);
+        return true;
+    }
+    case pas_memory_end: {
+        if (!take_field(link, 1))
+            return false;
+        back_to_start(link);
+        if (at(link, 0) == data_frames::request_end) {
+            // frame_text holds "21:" a1 a2 s; only the status "1" reads as data waiting
+            const bool holds_data = st.frame_text.mid(9, 2) == QLatin1String("31");
+            log_answer(form, st.frame_text + QStringLiteral("0D:"),
+                       holds_data ? QStringLiteral("内存不空") : QStringLiteral("内存已空"));
+        }
+        st.frame_text.clear();
+        return true;
+    }
+    default:
+        back_to_start(link);
+        return true;
+    }
+}
+
+// Runs passes while bytes wait and the window is there; with the window gone its bytes are dropped.
+template <class Pass>
+void run_parser(Link& link, Form8* window, Pass pass)
+{
+    QPointer<Form8> form(window);
+    if (!form || form->closed()) {
+        drop_waiting(link);
+        return;
+    }
+    while (form && link.MSComm1.InBufferCount() > 0) {
+        if (!pass(link, *form))
+            return;
+    }
+}
+
+}  // namespace
+
+void parse_n846_passive_input(Link& link, Form8* form)
+{
+    run_parser(link, form, passive_pass);
+}
+
+void parse_n846_formatted_input(Link& link, Form8* form)
+{
+    run_parser(link, form, formatted_pass);
+}
+
+void parse_n846_transparent_input(Link& link, Form8* form)
+{
+    run_parser(link, form, [](Link& l, Form8& f) {
+        // Everything that waits in one read; the count stays as the parser found it.
+        const int read_length = l.MSComm1.InputLen();
+        l.MSComm1.setInputLen(0);
+        l.st.comm_bytes = l.MSComm1.Input();
+        l.MSComm1.setInputLen(read_length);
+        l.st.frame_text += hex_text(l.st.comm_bytes);
+        // Every read restarts the 100 ms of quiet after which the burst is shown.
+        f.Timer1.setEnabled(false);
+        f.Timer1.setInterval(100);
+        f.Timer1.setEnabled(true);
+        return true;
+    });
+}
+
+void transparent_flush(Link& link, Form8& form)
+{
+    ModuleState& st = link.st;
+    form.Timer1.setEnabled(false);
+    form.show_received(st.frame_text + QLatin1Char('\n'));
+    form.append_log(log_received_data, st.frame_text);
+    form.set_status(QStringLiteral("接收数据"));
+    st.frame_text.clear();
+}
+
+}  // namespace n846

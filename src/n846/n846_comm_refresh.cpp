@@ -1,0 +1,71 @@
+#include "n846/n846_comm_refresh.h"
+
+#include "n846/form8.h"
+#include "shell/link/link.h"
+#include "n846/d7_reader.h"
+
+#include <QPointer>
+
+namespace n846 {
+
+namespace {
+
+struct Step {
+    int step;
+    const char* query;  // hex
+    int next;
+};
+constexpr Step steps[] = {
+    {0, "D7F403", 3}, {3, "D7F210", 4}, {4, "D7F603", 5}, {5, "D7EC", 6},   {6, "D7F803", 2},
+    {2, "D7E203", 7}, {7, "D7F903", 8}, {8, "D7FB03", 9}, {9, "D7E103", 10}, {1, "D7F303", 3},
+};
+constexpr int end_step = 10;
+
+const Step* step_of(int step)
+{
+    for (const Step& s : steps)
+        if (s.step == step)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+QByteArray refresh_query(int step)
+{
+    const Step* s = step_of(step);
+    return s ? QByteArray::fromHex(s->query) : QByteArray();
+}
+
+int refresh_step_after(int step)
+{
+    if (step == end_step)
+        return 0;
+    const Step* s = step_of(step);
+    return s ? s->next : step;
+}
+
+void refresh_tick(Link& link, Form8& form)
+{
+    ModuleState& st = link.st;
+    st.refreshing = true;
+    if (st.sequence_step == end_step) {
+        form.end_refresh();
+        return;
+    }
+    const QByteArray query = refresh_query(st.sequence_step);
+    st.sequence_step = refresh_step_after(st.sequence_step);
+    if (!query.isEmpty())
+        link.MSComm1.Output(query);
+}
+
+void parse_n846_refresh_reply(Link& link, Form8* window)
+{
+    QPointer<Form8> form(window);
+    if (!form || form->closed()) {
+        drop_waiting(link);
+        return;
+    }
+}
+
+}  // namespace n846
