@@ -79,6 +79,10 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n846k_comm, "Form16.show"},
                                            {rx_n713_handshake, "Form14.show"},
                                            {rx_n713_mode_switch, "Form14.show"},
+                                           {rx_n846_passive, "Form8.show"},
+                                           {rx_n846_formatted, "Form8.show"},
+                                           {rx_n846_transparent, "Form8.show"},
+                                           {rx_n846_refresh, "Form8.show"},
                                            {rx_n935_link, "Form21.show"},
                                            {rx_n848_test, "Form13.show"},
                                            {rx_n847_settings, "Form4.show"},
@@ -111,6 +115,8 @@ void ParsersFuzzTest::parser_survives_any_bytes()
         b.link->st.work_mode = static_cast<quint8>(seed & 1);
         b.link->st.transfer_format = static_cast<quint8>((seed >> 1) & 1);
         b.link->st.mode_option_3 = -1;
+        b.link->st.short_length_firmware = (seed & 1) ? -1 : 0;
+        b.link->st.passive_request_kind = static_cast<int>(seed) + 1;
 
         auto feed = [&] {
             b.link->st.rx_parser = parser;
