@@ -329,15 +329,10 @@ void parse_n846_transparent_input(Link& link, Form8* form)
 {
     run_parser(link, form, [](Link& l, Form8& f) {
         // Everything that waits in one read; the count stays as the parser found it.
-        const int read_length = l.MSComm1.InputLen();
-        l.MSComm1.setInputLen(0);
-        l.st.comm_bytes = l.MSComm1.Input();
-        l.MSComm1.setInputLen(read_length);
-        l.st.frame_text += hex_text(l.st.comm_bytes);
+        l.st.comm_bytes = l.MSComm1.read_waiting();
+        append_hex_text(l.st.frame_text, l.st.comm_bytes);
         // Every read restarts the 100 ms of quiet after which the burst is shown.
-        f.Timer1.setEnabled(false);
-        f.Timer1.setInterval(100);
-        f.Timer1.setEnabled(true);
+        f.Timer1.restart(100);
         return true;
     });
 }
