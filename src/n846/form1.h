@@ -5,6 +5,7 @@
 // Opened by the N846 handshake in one of two modes chosen in its working-mode window (mode_option_3: other
 // parameters, tested first; else mode_option_1: identity address). Its replies are read by
 // parse_n846_settings_reply (rx_parser 1).
+#include "n846/readback_reply.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
@@ -103,9 +104,6 @@ private:
     int target_returns_ = 0;
 };
 
-// The read-back's waiting texts in the value labels both settings windows share, by Label1 index
-// (Label1(27) keeps its text).
-void show_waiting_texts(QLabel* const* label1);
 
 // The receive parser of Form1 (rx_parser 1); drops every byte while no window is open.
 void parse_n846_settings_reply(Link& link, const QPointer<Form1>& form);

@@ -91,18 +91,6 @@ void Form1::exit_clicked()
 
 // --- parameter read-back ---
 
-void show_waiting_texts(QLabel* const* label1)
-{
-    auto put = [label1](int i, const char* text) { label1[i]->setText(QLatin1String(text)); };
-    for (int i : {0, 1, 30})
-        put(i, "**:**:");
-    put(2, "******");
-    put(3, "***");
-    put(9, "***********");
-    for (int i : {4, 5, 6, 7, 8, 33, 34})
-        put(i, "********");
-}
-
 void Form1::refresh_clicked()
 {
     show_waiting_texts(Label1.data());

@@ -43,8 +43,21 @@ void parse_n846_settings_reply(Link& link, const QPointer<Form1>& window)
 
 void Form1::show_reply(const Reply& r)
 {
-    ModuleState& st = link_.st;
-    auto two_bytes = [&r](int from) { return hex_text(r.field.mid(from, 2)); };
+    switch (show_readback_reply(r, Label1.data(), address_type_text)) {
+    case ReadbackMove::end:
+        end_refresh();
+        return;
+    case ReadbackMove::skip_to_format:
+        link_.st.sequence_step = 7;
+        return;
+    case ReadbackMove::back_to_target:
+        hidden_mode1_answered();
+        return;
+    case ReadbackMove::none:
+        return;
+    case ReadbackMove::not_shown:
+        break;
+    }
     switch (r.command) {
     case cmd_status: {
         if (r.p(0) == 1)
@@ -55,61 +68,10 @@ void Form1::show_reply(const Reply& r)
         break;
     }
     case cmd_identity:
-        if (r.p(0) == identity_answer) {
-            Label1[0]->setText(two_bytes(1));
-            Label1[27]->setText(two_bytes(3));
-        } else {
-            identity_result(r.p(0));
-        }
+        identity_result(r.p(0));
         break;
-    case cmd_target:
-        Label1[1]->setText(two_bytes(1));
-        end_refresh();
-        break;
-    case cmd_passive_address:
-        Label1[30]->setText(two_bytes(1));
-        end_refresh();
-        break;
-    case cmd_heartbeat:
-        Label1[3]->setText(heartbeat_text(r.p(1), r.p(2)));
-        break;
-    case cmd_work_mode:
-        Label1[4]->setText(r.p(1) != 0 ? QStringLiteral("主动方式") : QStringLiteral("被动方式"));
-        // Active: the passive-mode address is not asked.
-        if (r.p(1) != 0)
-            st.sequence_step = 7;
-        break;
-    case cmd_transfer_format:
-        Label1[5]->setText(r.p(1) != 0 ? QStringLiteral("格式传输") : QStringLiteral("透明传输"));
-        if (r.p(1) != 0)
-            end_refresh();
-        break;
-    case cmd_hidden_mode:
-        Label1[6]->setText(r.p(1) != 0 ? QStringLiteral("方式1") : QStringLiteral("方式2"));
-        if (r.p(1) != 0)
-            hidden_mode1_answered();
-        break;
-    case cmd_address_params:
-        Label1[7]->setText(QString::number(r.p(1)));
-        Label1[8]->setText(QString::number(r.p(2)));
-        Label1[33]->setText(QString::number(r.p(3)));
-        Label1[34]->setText(address_type_text(r.p(4)));
-        break;
-    case cmd_version: {
-        QString version;
-        for (int i = 0; i < r.field.size(); ++i)
-            version += QChar(r.p(i));
-        Label1[9]->setText(version);
-        break;
-    }
     case cmd_baud:
         baud_reply(r.p(0));
-        break;
-    case cmd_f5:
-        Label1[0]->setText(two_bytes(1));
-        break;
-    case cmd_f7:
-        Label1[2]->setText(hex_text(r.field.mid(1, 4)));
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "n846/data_frames.h"
 #include "n846/n846_comm_input.h"
 #include "n846/n846_comm_refresh.h"
+#include "n846/readback_reply.h"
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
@@ -271,13 +272,7 @@ void Form8::show_received(const QString& text)
 
 void Form8::reset_value_labels()
 {
-    for (int i : {0, 1, 30})
-        label1_[static_cast<size_t>(i)]->setText(stars_address);
-    label1_[2]->setText(QStringLiteral("******"));
-    label1_[3]->setText(QStringLiteral("***"));
-    label1_[9]->setText(QStringLiteral("***********"));
-    for (int i : {4, 5, 6, 7, 8, 33, 34})
-        label1_[static_cast<size_t>(i)]->setText(QStringLiteral("********"));
+    show_waiting_texts(label1_.data());
 }
 
 void Form8::Command1_Click(int index)
@@ -429,7 +424,7 @@ void Form8::start_refresh()
     n846::reset_reader(link_);
     reset_value_labels();
     command1_[4]->setEnabled(false);
-    target_step_returns = 0;
+    target_returns_ = 0;
     Timer3.setInterval(100);
     Timer3.setEnabled(true);
     st.sequence_step = 0;
@@ -446,6 +441,16 @@ void Form8::end_refresh()
     st.sequence_step = 0;
     // The data parser starts at the first byte of a frame.
     n846::reset_reader(link_);
+}
+
+void Form8::target_address_next()
+{
+    if (target_returns_ > 0) {
+        end_refresh();
+        return;
+    }
+    ++target_returns_;
+    link_.st.sequence_step = 1;
 }
 
 void Form8::leave()

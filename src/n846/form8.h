@@ -41,6 +41,7 @@ public:
     void clear_text(int index);
 
     QLabel* Label1(int index) const;  // 0..9, 27, 30, 33, 34
+    QLabel* const* label1_array() const { return label1_.data(); }  // by Label1 index, unused ones null
     QPushButton* Command1(int index) const { return command1_[static_cast<size_t>(index)]; }
 
     // A log entry; data lines ("发射数据：  ", "接收数据：  ") put what follows the first 12 bytes on a
@@ -59,9 +60,9 @@ public:
 
     // Ends the parameter read-back: the port goes back to the data parser at state 0, count 1.
     void end_refresh();
-    // How often the read-back has been sent back to the target-address step (bounds a module that
-    // never answers it).
-    int target_step_returns = 0;
+    // An FB 方式1 answer: the target address is asked next; the second time in one read-back it ends
+    // instead, so a module that never answers F3 cannot keep the read-back going.
+    void target_address_next();
 
     // True once the window has run its close handling (it is deleted soon after).
     bool closed() const { return closed_; }
@@ -101,4 +102,5 @@ private:
     std::array<QPushButton*, 5> command1_{};
     QGroupBox* frame1_ = nullptr;
     bool closed_ = false;
+    int target_returns_ = 0;
 };

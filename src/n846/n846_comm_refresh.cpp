@@ -1,9 +1,12 @@
 #include "n846/n846_comm_refresh.h"
 
+#include "n846/d7_commands.h"
 #include "n846/form8.h"
+#include "n846/readback_reply.h"
 #include "shell/link/link.h"
 #include "n846/d7_reader.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace n846 {
@@ -65,6 +68,33 @@ void parse_n846_refresh_reply(Link& link, Form8* window)
     if (!form || form->closed()) {
         drop_waiting(link);
         return;
+    }
+    ReplyRules rules;
+    rules.table = settings_table();
+    // Status reports are taken and dropped; identity results are dropped like any first byte but 03.
+    rules.accept_result = [](quint8 command, quint8 value) { return command != cmd_identity || value == identity_answer; };
+    Reply r;
+    while (form && next_reply(link, rules, r)) {
+        switch (show_readback_reply(r, form->label1_array(), readback_address_type_text)) {
+        case ReadbackMove::end:
+            form->end_refresh();
+            return;  // what waits now is the data parser's
+        case ReadbackMove::skip_to_format:
+            link.st.sequence_step = 7;
+            break;
+        case ReadbackMove::back_to_target:
+            form->target_address_next();
+            if (link.st.rx_parser != rx_n846_refresh)
+                return;
+            break;
+        case ReadbackMove::none:
+            break;
+        case ReadbackMove::not_shown:
+            // The rate goes into its label only: the port keeps its settings and nothing is asked.
+            if (r.command == cmd_baud)
+                form->Label1(2)->setText(baud_rate_text(r.p(0)));
+            break;
+        }
     }
 }
 
