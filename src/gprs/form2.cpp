@@ -117,6 +117,7 @@ void Form2::closeEvent(QCloseEvent* event)
     closed_ = true;
     Timer1.setEnabled(false);
     Timer4.setEnabled(false);
+    stop_server_tab();
     event->accept();
 }
 
@@ -125,6 +126,7 @@ void Form2::discard()
     closed_ = true;
     Timer1.setEnabled(false);
     Timer4.setEnabled(false);
+    stop_server_tab();
     close_with_frame(this);
 }
 

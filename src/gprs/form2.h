@@ -7,18 +7,23 @@
 // read-back and reply display); form2_server.cpp tab 0; form2_client.cpp tab 2. Each tab file builds its
 // page (build_*_tab); load_setting_tab and load_server_tab are those tabs' parts of the window's load.
 #include "gprs/n847_payload.h"
+#include "gprs/server_sockets.h"
+#include "gprs/udp_peer_table.h"
+#include "shell/link/receive_area.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class Link;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -67,7 +72,32 @@ public:
     void Option2_Click(int index);
 
     // --- tab 0, server test ---
+    std::array<QLabel*, 6> Label3{};          // captions; a click on any of them empties Text5
+    QComboBox* Combo3 = nullptr;              // local address to listen on
+    QLineEdit* Text7 = nullptr;               // listen port
+    QComboBox* Combo4 = nullptr;              // protocol
+    QPushButton* Command4 = nullptr;          // "启动监听"
+    QListWidget* List1 = nullptr;             // peers, in order of arrival
+    std::array<QRadioButton*, 2> Option4{};   // receive display: hex, text
+    std::array<QRadioButton*, 2> Option3{};   // send form: hex, text
+    QPlainTextEdit* Text5 = nullptr;          // receive area
     QPlainTextEdit* Text6 = nullptr;          // send area
+    std::array<QPushButton*, 3> Command3{};   // "连续发射", "单次发送", "退出"
+    QProgressBar* ProgressBar2 = nullptr;     // send flash
+    VbTimer* Timer2 = nullptr;                // fills Combo3 once, 50 ms after the load
+    VbTimer* Timer6 = nullptr;                // disables the send controls once, 200 ms after the load
+    VbTimer* Timer7 = nullptr;                // send flash
+    gprs::ServerSockets* sockets = nullptr;
+    ReceiveArea* net_receive() const { return net_receive_.get(); }
+
+    void start();  // fills Combo3 with the PC's IPv4 addresses
+    void Command4_Click();
+    void Command3_Click(int index);
+    void List1_Click();
+    void Option3_Click(int index);
+    void Timer2_Timer();
+    void Timer6_Timer();
+    void Timer7_Timer();
 
     // Tab 1's writers: each reads its box and writes its set command.
     void set_sms_n847();
@@ -99,12 +129,20 @@ private:
     // The send area's writes in the form Option2 selects; ok false (nothing goes out) when a text
     // character has no GBK form.
     QList<gprs::PayloadWrite> client_payload(bool* ok) const;
+    void stop_server_tab();
+    void show_net_data(const QString& header, const QByteArray& bytes);
+    void add_udp_peer(const QString& address, quint16 port, const QByteArray& bytes);
+    // One send to the selected peer as the tab's controls say now; see form2_server.cpp.
+    enum class ServerSend { Sent, Nothing, Busy };
+    ServerSend server_send(bool single);
     void send(const QByteArray& frame);
     void tell(const QString& text, const QString& title);
 
     Link& link_;
     bool closed_ = false;
     qint64 line_free_ms_ = 0;  // clock time at which the last continuous send has left the line
+    std::unique_ptr<ReceiveArea> net_receive_;
+    std::unique_ptr<UdpPeerTable> udp_peers_;
 };
 
 // Opens the test window on the link (Form4's "确定"): a window already open makes room for the new one.

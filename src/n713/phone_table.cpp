@@ -1,62 +1,30 @@
 #include "n713/phone_table.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "shell/link/app_database.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 PhoneTable::PhoneTable() : connection_(QStringLiteral("phone_table_%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
 
 PhoneTable::~PhoneTable()
 {
-    if (QSqlDatabase::contains(connection_)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connection_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection_);
-    }
+    close_app_database(connection_);
 }
 
 QString PhoneTable::file_path()
 {
-    const QString set = QString::fromLocal8Bit(qgetenv("NMODTOOL_DB"));
-    if (!set.isEmpty())
-        return set;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(dir).filePath(QStringLiteral("nmodtool.db"));
+    return app_database_path();
 }
 
 bool PhoneTable::open()
 {
     if (open_)
         return true;
-    const QString path = file_path();
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        error_ = QStringLiteral("SQLite driver missing");
-        return false;
-    }
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        QDir().mkpath(info.absolutePath());
-    QSqlDatabase db = QSqlDatabase::contains(connection_) ? QSqlDatabase::database(connection_, false)
-                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        error_ = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS phone_table (slave TEXT, phone_number TEXT)"))) {
-        error_ = q.lastError().text();
-        db.close();
-        return false;
-    }
-    error_.clear();
-    open_ = true;
-    return true;
+    open_ = open_app_database(connection_, QStringLiteral("CREATE TABLE IF NOT EXISTS phone_table (slave TEXT, phone_number TEXT)"),
+                              &error_);
+    return open_;
 }
 
 int PhoneTable::count_number(const QString& phone_number)

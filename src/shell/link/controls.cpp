@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -30,6 +31,29 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, co
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(place);
     return l;
+}
+
+namespace {
+class CaptionClick : public QObject {
+public:
+    CaptionClick(QLabel* label, std::function<void()> handler) : QObject(label), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+}  // namespace
+
+void on_caption_click(QLabel* label, std::function<void()> handler)
+{
+    label->installEventFilter(new CaptionClick(label, std::move(handler)));
 }
 
 QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -25,6 +27,8 @@ QFont song_font(qreal points);
 
 // A caption; plain text, so module bytes shown in it are never read as markup.
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
+// Runs `handler` when the label is clicked (the mouse button released over it).
+void on_caption_click(QLabel* label, std::function<void()> handler);
 // A value read from the module: dark red text inside a single-line border.
 QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, const QRect& place);

@@ -114,4 +114,9 @@ struct ModuleState {
     // alarm terminal: the link-test matcher off until the next flush (-1), and the text received since it
     int echo_test_off = 0;
     QString terminal_receive_text;
+
+    // N847 server test: the port and address of its listening, and the step of its send flash
+    qint32 listen_port = 0;
+    QString listen_address;
+    qint16 send_flash_step = 0;
 };

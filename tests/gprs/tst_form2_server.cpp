@@ -1,0 +1,506 @@
+// The server-test tab of the N847 test window: the local address list, TCP listening and its numbered
+// peers, UDP peers in the local table, the receive display, the sends and their limits, on 127.0.0.1.
+#include "support/n847_server_bench.h"
+
+#include "shell/link/hex_text.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QByteArray H(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// A TCP peer connected to the tab's listener; waits until the tab lists it.
+std::unique_ptr<QTcpSocket> connect_peer(N847ServerBench& t, quint16 port)
+{
+    const int before = t.form()->List1->count();
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, port);
+    [&] { WAIT_FOR(t.form()->List1->count() == before + 1); }();
+    return s;
+}
+
+QString line_of(int number, const QTcpSocket& s)
+{
+    return QStringLiteral("%1:127.0.0.1:%2:").arg(number).arg(s.localPort());
+}
+
+// Reads what a peer received until `count` bytes are there (or the wait ends).
+QByteArray read_peer(QTcpSocket& s, int count)
+{
+    QByteArray got;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll(), got.size() >= count), 30000); }();
+    return got;
+}
+}  // namespace
+
+class Form2ServerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void address_list_filled_once_at_50_ms();
+    void address_list_limits_data();
+    void address_list_limits();
+    void start_refused_data();
+    void start_refused();
+    void start_refused_on_a_port_in_use_then_listens();
+    void tcp_peers_numbered_by_arrival();
+    void tcp_listener_closes_after_the_last_number();
+    void tcp_data_shown_as_hex_or_text();
+    void udp_peers_listed_once_and_stored();
+    void udp_run_starts_with_an_empty_table();
+    void send_controls_disabled_at_200_ms_until_a_line_is_picked();
+    void single_send_reaches_the_selected_peer_only();
+    void single_send_refusals_data();
+    void single_send_refusals();
+    void udp_send_leaves_from_the_listening_port();
+    void option_clicks_set_samples_and_captions_clear();
+    void hex_keys_close_pairs_at_the_caret();
+    void receive_area_keeps_the_newest_text();
+    void exit_closes_window_and_sockets();
+};
+
+void Form2ServerTest::address_list_filled_once_at_50_ms()
+{
+    N847ServerBench t;
+    t.addresses = {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("192.0.2.7"))};
+    t.b.advance(49);
+    QCOMPARE(t.form()->Combo3->count(), 0);
+    t.b.advance(1);
+    QCOMPARE(t.form()->Combo3->count(), 2);
+    QCOMPARE(t.form()->Combo3->itemText(0), QStringLiteral("127.0.0.1"));
+    QCOMPARE(t.form()->Combo3->itemText(1), QStringLiteral("192.0.2.7"));
+    QCOMPARE(t.form()->Combo3->currentText(), QStringLiteral("无"));
+    t.b.advance(1000);
+    QCOMPARE(t.form()->Combo3->count(), 2);
+    QVERIFY(t.b.prompter.asked.isEmpty());
+}
+
+void Form2ServerTest::address_list_limits_data()
+{
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<bool>("table_ok");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("error_box");
+    QTest::addRow("none") << 0 << true << 0 << false;
+    QTest::addRow("256") << 256 << true << 256 << false;
+    QTest::addRow("300") << 300 << true << 256 << true;
+    QTest::addRow("listing fails") << 2 << false << 2 << true;
+}
+
+void Form2ServerTest::address_list_limits()
+{
+    QFETCH(int, addresses);
+    QFETCH(bool, table_ok);
+    QFETCH(int, entries);
+    QFETCH(bool, error_box);
+    N847ServerBench t;
+    t.addresses.clear();
+    for (int i = 0; i < addresses; ++i)
+        t.addresses << QHostAddress(quint32(0x0A000000u + quint32(i)));
+    t.table_ok = table_ok;
+    t.b.advance(50);
+    QCOMPARE(t.form()->Combo3->count(), entries);
+    if (entries > 0)
+        QCOMPARE(t.form()->Combo3->itemText(entries - 1), QStringLiteral("10.0.%1.%2").arg((entries - 1) / 256).arg((entries - 1) % 256));
+    QCOMPARE(t.form()->Combo3->currentText(), QStringLiteral("无"));
+    QCOMPARE(t.b.prompter.asked.size(), error_box ? 1 : 0);
+    if (error_box) {
+        QCOMPARE(t.b.prompter.asked[0].text, QStringLiteral("ERROR"));
+        QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("KT58W2716 N713型短信模块测试和设置软件"));
+    }
+}
+
+void Form2ServerTest::start_refused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("box");
+    const QString tcp = QStringLiteral("TCP协议");
+    const QString no_address = QStringLiteral("请选择本机登陆到 internet 的IP地址");
+    QTest::addRow("无") << QStringLiteral("无") << "2020" << tcp << no_address;
+    QTest::addRow("无 on UDP") << QStringLiteral("无") << "2020" << QStringLiteral("UDP协议") << no_address;
+    QTest::addRow("octet 256") << "127.0.0.256" << "2020" << tcp << no_address;
+    QTest::addRow("short form") << "127.1" << "2020" << tcp << no_address;
+    QTest::addRow("name") << "localhost" << "2020" << tcp << no_address;
+    QTest::addRow("leading zero") << "127.0.0.01" << "2020" << tcp << no_address;
+    QTest::addRow("not this PC's") << "192.0.2.7" << "2020" << tcp << QStringLiteral("192.0.2.7 不是本机的IP地址");
+    QTest::addRow("port 70000") << "127.0.0.1" << "70000" << tcp << QStringLiteral("70000");
+    QTest::addRow("port abc") << "127.0.0.1" << "abc" << tcp << QStringLiteral("abc");
+    QTest::addRow("port 0") << "127.0.0.1" << "0" << tcp << QStringLiteral("“0”");
+    QTest::addRow("port empty") << "127.0.0.1" << "" << QStringLiteral("UDP协议") << QStringLiteral("监听端口");
+    QTest::addRow("protocol") << "127.0.0.1" << "2020" << QStringLiteral("SCTP") << QStringLiteral("SCTP");
+}
+
+void Form2ServerTest::start_refused()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, protocol);
+    QFETCH(QString, box);
+    N847ServerBench t;
+    t.b.advance(50);
+    t.form()->Combo3->setCurrentText(address);
+    t.form()->Text7->setText(port);
+    t.form()->Combo4->setCurrentText(protocol);
+    t.press(QStringLiteral("Command4"));
+    QCOMPARE(t.b.prompter.asked.size(), 1);
+    QVERIFY2(t.b.prompter.asked[0].text.contains(box), qPrintable(t.b.prompter.asked[0].text));
+    QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("重要提示"));
+    QVERIFY(t.form()->Command4->isEnabled());
+    QVERIFY(!t.form()->sockets->tcp_listening());
+    QVERIFY(!t.form()->sockets->udp_bound());
+
+    // The same window starts once the texts are right.
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    QVERIFY(t.form()->sockets->tcp_listening());
+    QVERIFY(!t.form()->Command4->isEnabled());
+    QCOMPARE(t.st().listen_port, qint32(p));
+    QCOMPARE(t.st().listen_address, QStringLiteral("127.0.0.1"));
+}
+
+void Form2ServerTest::start_refused_on_a_port_in_use_then_listens()
+{
+    for (const QString& protocol : {QStringLiteral("TCP协议"), QStringLiteral("UDP协议")}) {
+        N847ServerBench t;
+        const quint16 p = free_port();
+        QTcpServer tcp_holder;
+        QUdpSocket udp_holder;
+        if (protocol == QStringLiteral("TCP协议"))
+            QVERIFY(tcp_holder.listen(QHostAddress(QStringLiteral("127.0.0.1")), p));
+        else
+            QVERIFY(udp_holder.bind(QHostAddress::AnyIPv4, p));
+        t.listen(protocol, p);
+        QCOMPARE(t.b.prompter.texts(), QStringList{QStringLiteral("端口 %1 已被占用，无法监听").arg(p)});
+        QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("重要提示"));
+        QVERIFY(t.form()->Command4->isEnabled());
+        const quint16 q = free_port();
+        t.listen(protocol, q);
+        QVERIFY(t.form()->sockets->tcp_listening() || t.form()->sockets->udp_bound());
+        QVERIFY(!t.form()->Command4->isEnabled());
+    }
+}
+
+void Form2ServerTest::tcp_peers_numbered_by_arrival()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    auto b = connect_peer(t, p);
+    QStringList expected{line_of(0, *a), line_of(1, *b)};
+    QCOMPARE(t.lines(), expected);
+    b->disconnectFromHost();
+    WAIT_FOR(!t.form()->sockets->has_peer(1));
+    auto c = connect_peer(t, p);
+    expected << line_of(2, *c);
+    QCOMPARE(t.lines(), expected);
+    QVERIFY(t.form()->sockets->has_peer(0));
+    QVERIFY(t.form()->sockets->has_peer(2));
+}
+
+void Form2ServerTest::tcp_listener_closes_after_the_last_number()
+{
+    N847ServerBench t;
+    t.form()->sockets->number_limit = 1;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    auto b = connect_peer(t, p);
+    QCOMPARE(t.lines(), QStringList({line_of(0, *a), line_of(1, *b)}));
+    QVERIFY(!t.form()->sockets->tcp_listening());
+    QTcpSocket c;
+    c.connectToHost(QHostAddress::LocalHost, p);
+    WAIT_FOR(c.state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(t.form()->List1->count(), 2);
+}
+
+void Form2ServerTest::tcp_data_shown_as_hex_or_text()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    a->write(H("007F80FF"));
+    WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n00:7F:80:FF:\n"));
+
+    t.form()->Option4[1]->click();
+    t.form()->net_receive()->clear();
+    a->write(H("C4E3BAC3"));
+    WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n你好\n"));
+    t.form()->net_receive()->clear();
+    a->write("<b>x</b>");
+    WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n<b>x</b>\n"));
+    QCOMPARE(t.form()->Text5->toPlainText(), QStringLiteral("127.0.0.1: \n<b>x</b>\n"));
+}
+
+void Form2ServerTest::udp_peers_listed_once_and_stored()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("UDP协议"), p);
+    QVERIFY(t.b.prompter.asked.isEmpty());
+    QUdpSocket q, r;
+    QVERIFY(q.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(r.bind(QHostAddress::LocalHost, 0));
+    const QString key_q = QStringLiteral("127.0.0.1:%1").arg(q.localPort());
+    const QString key_r = QStringLiteral("127.0.0.1:%1").arg(r.localPort());
+    q.writeDatagram("hi", QHostAddress::LocalHost, p);
+    WAIT_FOR(t.received() == key_q + QStringLiteral("\n68:69:\n"));
+    r.writeDatagram(H("01"), QHostAddress::LocalHost, p);
+    q.writeDatagram(H("02"), QHostAddress::LocalHost, p);
+    WAIT_FOR(t.received().endsWith(key_q + QStringLiteral("\n02:\n")));
+    QCOMPARE(t.lines(), QStringList({key_q, key_r}));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(t.dir.filePath(QStringLiteral("nmodtool.db")));
+    QVERIFY(db.open());
+    QStringList stored;
+    {
+        QSqlQuery query(QStringLiteral("SELECT IP地址 FROM 控件资料"), db);
+        while (query.next())
+            stored << query.value(0).toString();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    stored.sort();
+    QStringList expected{key_q, key_r};
+    expected.sort();
+    QCOMPARE(stored, expected);
+
+    // Without a usable database file the peers are kept in memory, each still listed once.
+    N847ServerBench m;
+    QDir(m.dir.path()).mkdir(QStringLiteral("blocked.db"));
+    qputenv("NMODTOOL_DB", m.dir.filePath(QStringLiteral("blocked.db")).toLocal8Bit());
+    const quint16 p2 = free_port();
+    m.listen(QStringLiteral("UDP协议"), p2);
+    q.writeDatagram(H("03"), QHostAddress::LocalHost, p2);
+    q.writeDatagram(H("04"), QHostAddress::LocalHost, p2);
+    WAIT_FOR(m.received().endsWith(QStringLiteral("04:\n")));
+    QCOMPARE(m.lines(), QStringList{key_q});
+}
+
+void Form2ServerTest::udp_run_starts_with_an_empty_table()
+{
+    N847ServerBench t;
+    QUdpSocket q;
+    QVERIFY(q.bind(QHostAddress::LocalHost, 0));
+    const QString key_q = QStringLiteral("127.0.0.1:%1").arg(q.localPort());
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1)
+            t.open_window();  // a fresh window in place of the first
+        const quint16 p = free_port();
+        t.listen(QStringLiteral("UDP协议"), p);
+        q.writeDatagram("x", QHostAddress::LocalHost, p);
+        WAIT_FOR(t.lines() == QStringList{key_q});
+    }
+}
+
+void Form2ServerTest::send_controls_disabled_at_200_ms_until_a_line_is_picked()
+{
+    N847ServerBench t;
+    Form2* f = t.form();
+    t.b.advance(199);
+    QVERIFY(f->Command3[1]->isEnabled());
+    t.press(QStringLiteral("Command3(1)"));
+    QCOMPARE(t.b.prompter.texts(), QStringList{QStringLiteral("您没有选择您的目标地址")});
+    QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("系统提示"));
+    QCOMPARE(t.b.prompter.asked[0].icon, PromptIcon::Information);
+    t.b.advance(1);
+    for (QWidget* w : {static_cast<QWidget*>(f->Option3[0]), static_cast<QWidget*>(f->Option3[1]),
+                       static_cast<QWidget*>(f->Command3[0]), static_cast<QWidget*>(f->Command3[1])})
+        QVERIFY(!w->isEnabled());
+    QVERIFY(f->Option4[0]->isEnabled());
+    QVERIFY(f->Command3[2]->isEnabled());
+
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    t.select_line(0);
+    for (QWidget* w : {static_cast<QWidget*>(f->Option3[0]), static_cast<QWidget*>(f->Option3[1]),
+                       static_cast<QWidget*>(f->Command3[0]), static_cast<QWidget*>(f->Command3[1])})
+        QVERIFY(w->isEnabled());
+}
+
+void Form2ServerTest::single_send_reaches_the_selected_peer_only()
+{
+    N847ServerBench t;
+    Form2* f = t.form();
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    auto c = connect_peer(t, p);
+    t.select_line(0);
+    f->Text6->setPlainText(QStringLiteral("41-42-43"));
+    t.press(QStringLiteral("Command3(1)"));
+    QCOMPARE(read_peer(*a, 3), H("414243"));
+
+    // The flash: 1 to 5 at 10 ms, then back to 1.
+    QSignalSpy values(f->ProgressBar2, &QProgressBar::valueChanged);
+    t.b.advance(40);
+    QCOMPARE(f->ProgressBar2->value(), 4);
+    t.b.advance(100);
+    QList<int> steps;
+    for (const QList<QVariant>& v : values)
+        steps << v[0].toInt();
+    QCOMPARE(steps, QList<int>({2, 3, 4, 5, 1}));
+    QVERIFY(!f->Timer7->Enabled());
+    QCOMPARE(f->ProgressBar2->value(), 1);
+
+    f->Option3[1]->click();
+    f->Text6->setPlainText(QStringLiteral("中A"));
+    t.press(QStringLiteral("Command3(1)"));
+    QCOMPARE(read_peer(*a, 3), H("D6D041"));
+    QVERIFY(t.b.prompter.asked.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(c->bytesAvailable(), 0);
+}
+
+void Form2ServerTest::single_send_refusals_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::addRow("closed peer's line") << "closed";
+    QTest::addRow("UDP line under TCP") << "udp line";
+    QTest::addRow("protocol names neither") << "protocol";
+    QTest::addRow("text without GBK form") << "gbk";
+}
+
+void Form2ServerTest::single_send_refusals()
+{
+    QFETCH(QString, case_);
+    N847ServerBench t;
+    Form2* f = t.form();
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    auto b = connect_peer(t, p);
+    int row = 0;
+    if (case_ == QLatin1String("closed")) {
+        b->disconnectFromHost();
+        WAIT_FOR(!f->sockets->has_peer(1));
+        row = 1;
+    } else if (case_ == QLatin1String("udp line")) {
+        f->List1->addItem(QStringLiteral("127.0.0.1:%1").arg(a->localPort()));
+        row = 2;
+    } else if (case_ == QLatin1String("protocol")) {
+        f->Combo4->setCurrentText(QStringLiteral("HTTP"));
+    } else {
+        f->Option3[1]->click();
+        f->Text6->setPlainText(QStringLiteral("A\u0E01"));
+    }
+    t.select_line(row);
+    t.press(QStringLiteral("Command3(1)"));
+    QVERIFY(!f->Timer7->Enabled());
+    QTest::qWait(50);
+    QCOMPARE(a->bytesAvailable(), 0);
+    if (case_ == QLatin1String("gbk")) {
+        QCOMPARE(t.b.prompter.texts(), QStringList{QStringLiteral("发射区有不能发送的字符，请修改后再发送")});
+        QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("系统提示"));
+    } else {
+        QVERIFY(t.b.prompter.asked.isEmpty());
+    }
+}
+
+void Form2ServerTest::udp_send_leaves_from_the_listening_port()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("UDP协议"), p);
+    QUdpSocket q;
+    QVERIFY(q.bind(QHostAddress::LocalHost, 0));
+    q.writeDatagram("x", QHostAddress::LocalHost, p);
+    WAIT_FOR(t.form()->List1->count() == 1);
+    t.select_line(0);
+    t.press(QStringLiteral("Command3(1)"));
+    WAIT_FOR(q.hasPendingDatagrams());
+    const QNetworkDatagram d = q.receiveDatagram();
+    QCOMPARE(d.data(), QByteArray("0123456789ABCDEF"));
+    QCOMPARE(d.senderPort(), int(p));
+    QVERIFY(t.form()->Timer7->Enabled());
+}
+
+void Form2ServerTest::option_clicks_set_samples_and_captions_clear()
+{
+    N847ServerBench t;
+    Form2* f = t.form();
+    QCOMPARE(f->Text6->toPlainText(), QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:"));
+    f->Option3[1]->click();
+    QCOMPARE(f->Text6->toPlainText(), QStringLiteral("0123456789ABCDEF"));
+    f->Option3[0]->click();
+    QCOMPARE(f->Text6->toPlainText(), QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:"));
+    const QStringList captions{QStringLiteral("当前用户"), QStringLiteral("数据接收区"), QStringLiteral("数据发送区"),
+                               QStringLiteral("监听端口"), QStringLiteral("请选择主机IP"), QStringLiteral("协议类型")};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(f->Label3[i]->text(), captions[i]);
+        f->net_receive()->append(QStringLiteral("127.0.0.1: \r\n41:\r\n"));
+        QTest::mouseClick(f->Label3[i], Qt::LeftButton);
+        QCOMPARE(f->Text5->toPlainText(), QString());
+    }
+}
+
+void Form2ServerTest::hex_keys_close_pairs_at_the_caret()
+{
+    N847ServerBench t;
+    t.form()->Text6->clear();
+    type_keys(t.form(), QStringLiteral("Text6"), QStringLiteral("303g1"));
+    QCOMPARE(t.form()->Text6->toPlainText(), QStringLiteral("30:31:"));
+}
+
+void Form2ServerTest::receive_area_keeps_the_newest_text()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    QByteArray chunk(1024, '\0');
+    QByteArray last;
+    for (int i = 0; i < 2048; ++i) {
+        for (int k = 0; k < chunk.size(); ++k)
+            chunk[k] = char((i * 7 + k) & 0xFF);
+        a->write(chunk);
+        last = chunk;
+        if (a->bytesToWrite() > 64 * 1024)
+            a->waitForBytesWritten(1000);
+        QCoreApplication::processEvents();
+    }
+    const QString tail = hex_text(last) + QStringLiteral("\n");
+    WAIT_FOR(t.received().endsWith(tail) && a->bytesToWrite() == 0);
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    QVERIFY(t.received().endsWith(tail));
+    QVERIFY(t.form()->net_receive()->size() <= 65536);
+    QCOMPARE(t.received().size(), t.form()->net_receive()->size());
+}
+
+void Form2ServerTest::exit_closes_window_and_sockets()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    QPointer<Form2> f = t.form();
+    t.press(QStringLiteral("Command3(2)"));
+    QVERIFY(f.isNull() || f->closed());
+    WAIT_FOR(a->state() == QAbstractSocket::UnconnectedState);
+    // the port is free again
+    QTcpServer again;
+    QVERIFY(again.listen(QHostAddress(QStringLiteral("127.0.0.1")), p));
+}
+
+QTEST_MAIN(Form2ServerTest)
+#include "tst_form2_server.moc"
