@@ -77,9 +77,8 @@ void Form2::load()
     st.frame_text.clear();  // nothing of an earlier window's stream
     SSTab1->setCurrentIndex(st.n847_mode);
     // The send areas of both data tabs start with a sample.
-    const QString sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
-    Text4[1]->setPlainText(sample);
-    Text6->setPlainText(sample);
+    Text4[1]->setPlainText(gprs::send_hex_sample);
+    Text6->setPlainText(gprs::send_hex_sample);
     load_setting_tab();
     load_server_tab();
 }

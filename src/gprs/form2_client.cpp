@@ -12,7 +12,6 @@
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,26 +25,6 @@ namespace {
 // The receive area keeps this many characters, a line break counting as CR LF.
 constexpr int receive_kept = 2000;
 constexpr int quiet_ms = 200;
-
-const QString hex_sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
-const QString text_sample = QStringLiteral("0123456789ABCDEF");
-
-// A click on a caption runs `on_click`.
-class CaptionClick : public QObject {
-public:
-    CaptionClick(QObject* parent, std::function<void()> on_click) : QObject(parent), on_click_(std::move(on_click)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            on_click_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_click_;
-};
 
 // One received byte as text display shows it: ASCII as itself, any other byte converted alone (a lead
 // byte without its partner shows a replacement mark).
@@ -101,7 +80,7 @@ void Form2::build_client_tab(QWidget* p)
     for (int i = 0; i < 2; ++i)
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] { Option2_Click(i); });
     for (int i : {0, 2})
-        Label2[i]->installEventFilter(new CaptionClick(Label2[i], [this] { Text4[0]->clear(); }));
+        on_caption_click(Label2[i], [this] { Text4[0]->clear(); });
     // In hex mode every key typed into either area joins the end of the send area; in text mode keys pass.
     for (QPlainTextEdit* area : Text4) {
         KeyFilter* f = install_key_filter(area, KeyRule::HexTyping);
@@ -167,7 +146,7 @@ void Form2::send_once()
     bool ok = true;
     const QList<gprs::PayloadWrite> writes = client_payload(&ok);
     if (!ok) {
-        tell(QStringLiteral("发射区有不能发送的字符，请修改后再发送"), QStringLiteral("系统提示"));
+        tell(gprs::unsendable_text, QStringLiteral("系统提示"));
         return;
     }
     if (writes.isEmpty())
@@ -222,7 +201,7 @@ void Form2::Command2_Click(int index)
 
 void Form2::Option2_Click(int index)
 {
-    Text4[1]->setPlainText(index == 0 ? hex_sample : text_sample);
+    Text4[1]->setPlainText(index == 0 ? gprs::send_hex_sample : gprs::send_text_sample);
 }
 
 void parse_n847_data_input(Link& link)

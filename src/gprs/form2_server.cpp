@@ -3,6 +3,8 @@
 // and sends to the selected one (once, or from Form7 at each of its ticks).
 #include "gprs/form2.h"
 
+#include "gprs/continuous_send_dialog.h"
+
 #include "shell/link/ansi_text.h"
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
@@ -28,8 +30,6 @@ const QString udp_text = QStringLiteral("UDP协议");
 const QString no_address = QStringLiteral("无");
 const QString start_title = QStringLiteral("重要提示");
 const QString send_title = QStringLiteral("系统提示");
-const QString hex_sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
-const QString text_sample = QStringLiteral("0123456789ABCDEF");
 // The receive area keeps this many characters, the newest.
 constexpr int receive_limit = 65536;
 // The address list takes at most this many entries; one more is an error.
@@ -97,7 +97,8 @@ void Form2::build_server_tab(QWidget* p)
     Option3[0]->setChecked(true);
     caption(send_group, 2, QStringLiteral("数据发送区"), twips_rect(240, 630, 1455, 255));
     Text6 = make_text_area(send_group, QStringLiteral("Text6"), twips_rect(120, 960, 5175, 2295));
-    install_key_filter(Text6, KeyRule::HexPairsAtCaret);
+    // Hex keys only while the hex send form is chosen; text keys pass.
+    install_key_filter(Text6, KeyRule::HexPairsAtCaret)->set_active([this] { return Option3[0]->isChecked(); });
     ProgressBar2 = new QProgressBar(send_group);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
     ProgressBar2->setGeometry(twips_rect(120, 3330, 5175, 255));
@@ -251,7 +252,7 @@ void Form2::List1_Click()
 
 void Form2::Option3_Click(int index)
 {
-    Text6->setPlainText(index == 0 ? hex_sample : text_sample);
+    Text6->setPlainText(index == 0 ? gprs::send_hex_sample : gprs::send_text_sample);
 }
 
 void Form2::Timer6_Timer()
@@ -299,7 +300,7 @@ Form2::ServerSend Form2::server_send(bool single)
         if (!ok) {
             // "?" in place of a character is not what the user typed: nothing goes out.
             if (single)
-                link_.prompter.tell(QStringLiteral("发射区有不能发送的字符，请修改后再发送"), send_title);
+                link_.prompter.tell(gprs::unsendable_text, send_title);
             return ServerSend::Nothing;
         }
     }
@@ -335,8 +336,14 @@ Form2::ServerSend Form2::server_send(bool single)
 void Form2::Command3_Click(int index)
 {
     switch (index) {
-    case 0:
-        break;  // FORM7
+    case 0: {
+        const QPointer<Form2> self(this);
+        run_continuous_send(link_,
+                            {QStringLiteral("Form7"), QStringLiteral("服务器端--连续发送数据"), QSize(4080, 2745),
+                             [self] { return !self || self->closed() || self->server_send(false) != ServerSend::Busy; }},
+                            this);
+        break;
+    }
     case 1:
         server_send(true);
         break;

@@ -8,6 +8,12 @@
 
 namespace gprs {
 
+// The samples that the send areas of the data tabs get from the load and their send-form options.
+inline const QString send_hex_sample = QStringLiteral("30:31:32:33:34:35:36:37:38:39:41:42:43:44:45:46:");
+inline const QString send_text_sample = QStringLiteral("0123456789ABCDEF");
+// A send refused because a character of the text has no GBK form.
+inline const QString unsendable_text = QStringLiteral("发射区有不能发送的字符，请修改后再发送");
+
 struct PayloadWrite {
     QByteArray bytes;
     int position = 0;  // 1-based, within the text

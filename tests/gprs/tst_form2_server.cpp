@@ -2,6 +2,8 @@
 // peers, UDP peers in the local table, the receive display, the sends and their limits, on 127.0.0.1.
 #include "support/n847_server_bench.h"
 
+#include "gprs/continuous_send_dialog.h"
+
 #include "shell/link/hex_text.h"
 
 #include <QListWidget>
@@ -70,6 +72,8 @@ private slots:
     void hex_keys_close_pairs_at_the_caret();
     void receive_area_keeps_the_newest_text();
     void exit_closes_window_and_sockets();
+    void form7_sends_to_the_selected_peer_at_each_tick();
+    void form7_never_queues_more_than_one_payload();
 };
 
 void Form2ServerTest::address_list_filled_once_at_50_ms()
@@ -459,6 +463,11 @@ void Form2ServerTest::hex_keys_close_pairs_at_the_caret()
     t.form()->Text6->clear();
     type_keys(t.form(), QStringLiteral("Text6"), QStringLiteral("303g1"));
     QCOMPARE(t.form()->Text6->toPlainText(), QStringLiteral("30:31:"));
+    // The text send form takes keys as they are.
+    t.form()->Option3[1]->click();
+    t.form()->Text6->clear();
+    type_keys(t.form(), QStringLiteral("Text6"), QStringLiteral("3g1"));
+    QCOMPARE(t.form()->Text6->toPlainText(), QStringLiteral("3g1"));
 }
 
 void Form2ServerTest::receive_area_keeps_the_newest_text()
@@ -500,6 +509,128 @@ void Form2ServerTest::exit_closes_window_and_sockets()
     // the port is free again
     QTcpServer again;
     QVERIFY(again.listen(QHostAddress(QStringLiteral("127.0.0.1")), p));
+}
+
+namespace {
+// Runs "连续发射"; `drive` acts while Form7 is open (closed afterwards if still open).
+int run_form7(N847ServerBench& t, const std::function<void(ContinuousSendDialog*)>& drive)
+{
+    int stuck = 0;
+    t.b.link->modal_hook = [&](QDialog* d) {
+        if (auto* f = qobject_cast<ContinuousSendDialog*>(d))
+            drive(f);
+        if (d->isVisible()) {
+            ++stuck;
+            d->done(QDialog::Rejected);
+        }
+    };
+    t.press(QStringLiteral("Command3(0)"));
+    return stuck;
+}
+}  // namespace
+
+void Form2ServerTest::form7_sends_to_the_selected_peer_at_each_tick()
+{
+    N847ServerBench t;
+    Form2* f = t.form();
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    auto c = connect_peer(t, p);
+    t.select_line(0);
+    const QByteArray sample = QByteArray("0123456789ABCDEF");
+    QStringList counts;
+    QList<int> received;
+    const int stuck = run_form7(t, [&](ContinuousSendDialog* d) {
+        QCOMPARE(d->objectName(), QStringLiteral("Form7"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("服务器端--连续发送数据"));
+        QCOMPARE(d->size(), QSize(272, 183));
+        d->Text1->setText(QStringLiteral("250"));
+        click(d, QStringLiteral("Command1(0)"));
+        // payloads at 100, 350 and 600 ms
+        QByteArray got;
+        for (int at : {99, 100, 349, 350, 599, 600}) {
+            t.b.advance(at - t.b.clock.now_ms());
+            counts << d->Label2->text();
+            if (at % 50 == 0)
+                got += read_peer(*a, sample.size() * (counts.size() / 2) - got.size());
+            received << got.size();
+        }
+        QCOMPARE(got, sample + sample + sample);
+        QVERIFY(!f->Timer7->Enabled());  // no flash
+
+        // Each tick reads the tab as it is then: the send area, and a protocol text naming neither.
+        f->Text6->setPlainText(QStringLiteral("41:"));
+        t.b.advance(250);
+        QCOMPARE(read_peer(*a, 1), QByteArray("A"));
+        f->Combo4->setCurrentText(QStringLiteral("HTTP"));
+        t.b.advance(250);
+        counts << d->Label2->text();
+        f->Combo4->setCurrentText(QStringLiteral("TCP协议"));
+        // no selection: counted, no box
+        f->List1->setCurrentRow(-1);
+        f->List1->clearSelection();
+        t.b.advance(250);
+        counts << d->Label2->text();
+        click(d, QStringLiteral("Command1(1)"));
+    });
+    QCOMPARE(stuck, 0);
+    QCOMPARE(counts, QStringList({"0", "1", "1", "2", "2", "3", "5", "6"}));
+    QCOMPARE(received, QList<int>({0, 16, 16, 32, 32, 48}));
+    QVERIFY(t.b.prompter.asked.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(a->bytesAvailable(), 0);
+    QCOMPARE(c->bytesAvailable(), 0);
+}
+
+void Form2ServerTest::form7_never_queues_more_than_one_payload()
+{
+    N847ServerBench t;
+    Form2* f = t.form();
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    // The peer takes nothing while the dialog runs: its own buffer holds one byte, the system's fill up.
+    auto a = std::make_unique<QTcpSocket>();
+    a->setReadBufferSize(1);
+    a->connectToHost(QHostAddress::LocalHost, p);
+    WAIT_FOR(f->List1->count() == 1);
+    t.select_line(0);
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("5A:");
+    f->Text6->setPlainText(text);
+    const qint64 payload = 20000;
+    qint64 most_pending = 0;
+    int sends = 0;
+    run_form7(t, [&](ContinuousSendDialog* d) {
+        d->Text1->setText(QStringLiteral("1"));
+        click(d, QStringLiteral("Command1(0)"));
+        t.b.advance(100);
+        for (int i = 1; i < 2000; ++i) {
+            t.b.advance(1);
+            most_pending = qMax(most_pending, f->sockets->pending(0));
+        }
+        sends = d->Label2->text().toInt();
+        click(d, QStringLiteral("Command1(1)"));
+    });
+    QVERIFY(most_pending <= payload);
+    QVERIFY2(sends > 0 && sends < 2000, qPrintable(QString::number(sends)));
+    a->setReadBufferSize(0);
+    qint64 got = 0;
+    bool all_5a = true;
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const QByteArray bytes = a->readAll();
+                                     got += bytes.size();
+                                     all_5a = all_5a && bytes.count('\x5A') == bytes.size();
+                                     return got >= sends * payload;
+                                 })(),
+                                 60000);
+    }();
+    QTest::qWait(50);
+    got += a->readAll().size();
+    QCOMPARE(got, sends * payload);
+    QVERIFY(all_5a);
 }
 
 QTEST_MAIN(Form2ServerTest)
