@@ -99,16 +99,10 @@ QLineEdit* make_box(QWidget* parent, const QString& name, const QString& text, i
 QComboBox* make_combo(QWidget* parent, const QString& name, bool editable, const QStringList& items,
                       const QString& text, QRect place)
 {
+    if (editable)
+        return make_edit_combo(parent, name, items, text, place);
     QComboBox* c = make_combo(parent, name, place);
-    c->setEditable(editable);
-    // A typed text is only the box's text: it joins no list and picks no item.
-    c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
-    if (editable) {
-        const int i = static_cast<int>(items.indexOf(text));
-        c->setCurrentIndex(i);
-        c->setEditText(text);
-    }
     return c;
 }
 

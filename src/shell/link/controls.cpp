@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -101,6 +104,70 @@ QComboBox* make_list_combo(QWidget* parent, const QString& name, const QStringLi
     c->setCurrentIndex(-1);
     c->setEditText(text);
     return c;
+}
+
+namespace {
+
+// Keeps a typed text from choosing an item: Return is swallowed, and leaving the field (where the list
+// would pick the item its text names) raises no signal of the list.
+class TypedTextPicksNothing : public QObject {
+public:
+    explicit TypedTextPicksNothing(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (event->type() == QEvent::FocusOut && !busy_) {
+            busy_ = true;
+            const int index = combo_->currentIndex();
+            {
+                const QSignalBlocker quiet(combo_);
+                QCoreApplication::sendEvent(watched, event);
+                if (combo_->currentIndex() != index) {
+                    const QString typed = combo_->currentText();
+                    combo_->setCurrentIndex(index);
+                    combo_->setEditText(typed);
+                }
+            }
+            busy_ = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+QComboBox* make_edit_combo(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
+                           const QRect& place)
+{
+    QComboBox* c = make_combo(parent, name, place);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    c->addItems(items);
+    c->lineEdit()->installEventFilter(new TypedTextPicksNothing(c));
+    c->setCurrentIndex(static_cast<int>(items.indexOf(text)));
+    c->setEditText(text);
+    return c;
+}
+
+void set_text_colour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Text, colour);
+    w->setPalette(p);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->setPalette(p);
 }
 
 void set_combo_text(QComboBox* c, const QString& text)

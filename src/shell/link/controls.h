@@ -3,6 +3,7 @@
 // Builders for the controls the windows lay out by hand: object name, caption and place in one call.
 // Places are pixel rectangles (callers convert their twips with twips_rect).
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -39,6 +40,13 @@ QComboBox* make_combo(QWidget* parent, const QString& name, const QRect& place);
 // only by choosing from the list: no typing, no item added.
 QComboBox* make_list_combo(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
                            const QRect& place);
+// An editable list: the user chooses an item or types a text into its field. A typed text joins no list,
+// completes nothing and picks no item (neither Return nor leaving the field chooses the item it names), so
+// `activated` means a choice from the list (mouse or arrow keys). Shows `text` (the item when listed).
+QComboBox* make_edit_combo(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
+                           const QRect& place);
+// Sets a field's text colour (every colour group, the text field of an editable list too).
+void set_text_colour(QWidget* field, const QColor& colour);
 // Sets a list box's text: the item when the list holds it, else the bare text with no item chosen.
 void set_combo_text(QComboBox* combo, const QString& text);
 // Enables a field (window background) or disables and greys it (light grey, 224 each); labels and scroll

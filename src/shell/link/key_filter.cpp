@@ -86,7 +86,23 @@ QMenu* standard_menu(QWidget* w)
     return nullptr;
 }
 
+const char* const typing_limit_property = "typing_limit";
+
+// The new text of a ruled box within its typing limit; a longer text the window wrote stays as it is.
+QString within_limit(QWidget* box, const QString& old_text, const QString& text)
+{
+    const int limit = box->property(typing_limit_property).toInt();
+    if (limit <= 0 || text.size() <= limit)
+        return text;
+    return text.left(std::max<qsizetype>(limit, old_text.size()));
+}
+
 }  // namespace
+
+void set_typing_limit(QWidget* box, int max_length)
+{
+    box->setProperty(typing_limit_property, max_length);
+}
 
 KeyFilter::KeyFilter(KeyRule rule, QObject* parent) : QObject(parent), rule_(rule) {}
 
@@ -139,7 +155,8 @@ void KeyFilter::insert_text(QWidget* box, const QString& given)
         return;
     }
     if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
-        set_box_text_keep_end(box, hex_typing_append(box_text(box), text));
+        const QString old_text = box_text(box);
+        set_box_text_keep_end(box, within_limit(box, old_text, hex_typing_append(old_text, text)));
         return;
     }
     if (rule_ == KeyRule::HexPairsAtCaret) {
@@ -149,12 +166,18 @@ void KeyFilter::insert_text(QWidget* box, const QString& given)
     QString kept;
     for (QChar c : text) {
         int k = c.unicode();
-        if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte)
+        if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte || rule_ == KeyRule::DigitEntry)
             filter_digit_key(k);
         else
             filter_hex_key(k);
         if (k != 0 && k != 8)
             kept += QChar(static_cast<char16_t>(k));
+    }
+    if (rule_ == KeyRule::DigitEntry) {
+        const QString old_text = box_text(box);
+        if (!kept.isEmpty())
+            set_box_text_keep_end(box, within_limit(box, old_text, old_text + kept));
+        return;
     }
     insert_at_caret(box, kept);
 }
@@ -181,6 +204,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (!ke->text().isEmpty())
+            emit key_seen();
         if (rule_ == KeyRule::NoTyping) {
             // Only what leaves the text as it is: moving, selecting, copying, opening a list.
             if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::SelectAll) || ke->key() == Qt::Key_Tab
@@ -211,12 +236,20 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         }
         if (rule_ == KeyRule::HexTyping || rule_ == KeyRule::HexTypingByte) {
             if (!read_only(box))
-                set_box_text_keep_end(box, hex_typing_append(box_text(box), k));
+                set_box_text_keep_end(box, within_limit(box, box_text(box), hex_typing_append(box_text(box), k)));
             return true;
         }
         if (rule_ == KeyRule::HexPairsAtCaret) {
             if (!read_only(box))
                 hex_pairs_at_caret(box, text.left(1));
+            return true;
+        }
+        if (rule_ == KeyRule::DigitEntry) {
+            filter_digit_key(k);
+            if (auto* le = qobject_cast<QLineEdit*>(box))
+                le->setCursorPosition(static_cast<int>(le->text().size()));
+            if (k != 0 && !read_only(box))
+                insert_text(box, QString(QChar(static_cast<char16_t>(k))));
             return true;
         }
         if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte)
@@ -235,7 +268,10 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             return true;  // typed through an input method: typing all the same
         // A committed text is taken like a paste of it. Preedit text is never shown in a ruled box: the
         // event goes no further, so only what the rule keeps enters the box.
-        insert_text(box, static_cast<QInputMethodEvent*>(event)->commitString());
+        const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (!commit.isEmpty())
+            emit key_seen();
+        insert_text(box, commit);
         return true;
     }
     case QEvent::DragEnter:

@@ -14,6 +14,7 @@ enum class KeyRule {
     HexFilter,      // filter_hex_key, the character goes where the caret is (replaces the selection)
     Digits,         // filter_digit_key, the character goes where the caret is
     DigitsByte,     // as Digits, and a character above 255 (no single byte) is dropped
+    DigitEntry,     // filter_digit_key, the caret goes to the end and the kept character is appended there
     NoTyping,       // every key that would edit the text is dropped (Ctrl+V too); a paste from the
                     // context menu or a drop still lands as it is
     HexPairsAtCaret,  // filter_hex_key, the character goes where the caret is; then a text whose length
@@ -32,6 +33,11 @@ public:
     // The rule applies only while `active` says so; otherwise every event passes as if there were none.
     void set_active(std::function<bool()> active) { active_ = std::move(active); }
 
+signals:
+    // Every key press that carries a character (kept, dropped or backspace) and every input-method commit:
+    // the windows mark a box as edited by it.
+    void key_seen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,3 +53,6 @@ private:
 
 // Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste, drop and input-method commits included).
 KeyFilter* install_key_filter(QWidget* box, KeyRule rule);
+// A limit for what the typing rules HexTyping and DigitEntry add to a box (0: none). Unlike a line edit's
+// maximum length it leaves alone a longer text the window writes itself (a value read from a module).
+void set_typing_limit(QWidget* box, int max_length);
