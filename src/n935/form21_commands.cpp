@@ -4,6 +4,7 @@
 #include "n935/form21.h"
 #include "n935/form21_rows.h"
 
+#include "n935/alarm_terminal.h"
 #include "n935/n935_catalogue.h"
 #include "n935/n935_frames.h"
 #include "shell/link/controls.h"
@@ -68,7 +69,7 @@ void Form21::alarm_data_mode()
     Link& link = link_;
     write(n935::n935_command_frame(n935::cmd_alarm_data_mode));
     close_with_frame(this);
-    link.hooks.call(QStringLiteral("Form23.show"));
+    n935::show_alarm_terminal(link);
     link.st.rx_parser = rx_alarm_terminal;
 }
 

@@ -484,6 +484,7 @@ void TstForm21::alarm_data_mode_hands_the_port_over()
 {
     Rig r;
     r.link().st.rx_state = 0;
+    r.b.module->silent = true;
     auto* alarm = find<QPushButton>(r.w, QStringLiteral("Command6"));
     QVERIFY(!alarm->isVisible());
     alarm->click();
@@ -491,6 +492,11 @@ void TstForm21::alarm_data_mode_hands_the_port_over()
     settle();
     QVERIFY(!n935_link(r.link()).live_form21());
     QCOMPARE(r.link().st.rx_parser, int(rx_alarm_terminal));
+    QCOMPARE(r.link().st.rx_state, 0);
+    QWidget* terminal = find_window(QStringLiteral("Form23"));
+    QVERIFY(terminal && terminal->isVisible());
+    QWidget* frame = terminal->parentWidget() ? terminal->parentWidget() : terminal;
+    QCOMPARE(frame->pos(), QPoint(0, 0));
 }
 
 void TstForm21::exit_closes_the_port_the_close_box_does_not()
