@@ -163,6 +163,10 @@ void KeyFilter::insert_text(QWidget* box, const QString& given)
         hex_pairs_at_caret(box, text);
         return;
     }
+    if (rule_ == KeyRule::Appended) {
+        set_box_text_keep_end(box, box_text(box) + text);
+        return;
+    }
     QString kept;
     for (QChar c : text) {
         int k = c.unicode();
@@ -242,6 +246,13 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (rule_ == KeyRule::HexPairsAtCaret) {
             if (!read_only(box))
                 hex_pairs_at_caret(box, text.left(1));
+            return true;
+        }
+        if (rule_ == KeyRule::Appended) {
+            if (k == '\t')
+                return false;  // moves the focus
+            if (!read_only(box))
+                insert_text(box, text);
             return true;
         }
         if (rule_ == KeyRule::DigitEntry) {

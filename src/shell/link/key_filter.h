@@ -15,6 +15,8 @@ enum class KeyRule {
     Digits,         // filter_digit_key, the character goes where the caret is
     DigitsByte,     // as Digits, and a character above 255 (no single byte) is dropped
     DigitEntry,     // filter_digit_key, the caret goes to the end and the kept character is appended there
+    Appended,       // every character, unfiltered, is appended at the end (the caret goes there first);
+                    // backspace and Tab keep their meaning
     NoTyping,       // every key that would edit the text is dropped (Ctrl+V too); a paste from the
                     // context menu or a drop still lands as it is
     HexPairsAtCaret,  // filter_hex_key, the character goes where the caret is; then a text whose length
