@@ -1,6 +1,7 @@
 #include "n935/form21.h"
 
 #include "n935/form21_rows.h"
+#include "n935/form22.h"
 #include "n935/n935_catalogue.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
@@ -265,6 +266,7 @@ void Form21::build_tab0(QWidget* f)
     QPushButton* advanced = make_button(f, QStringLiteral("Command5"), s("高级功能设置"),
                                         twips_rect(3600, y_buttons, 1300, 375));
     advanced->setVisible(false);
+    connect(advanced, &QPushButton::clicked, this, [this] { show_form22(link_); });
     QPushButton* alarm = make_button(f, QStringLiteral("Command6"), s("N935通信"), twips_rect(4800, y_buttons, 1300, 375));
     alarm->setVisible(false);
     connect(alarm, &QPushButton::clicked, this, &Form21::alarm_data_mode);

@@ -7,6 +7,7 @@
 #include "n935/alarm_terminal.h"
 #include "n935/n935_catalogue.h"
 #include "n935/n935_frames.h"
+#include "n935/n935_values.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 
@@ -91,7 +92,7 @@ void Form21::set_call_numbers()
     const auto fee_content = n935::hex_bytes(content);
     const quint8 refused = !number ? 0x80 : !fee_number ? 0x81 : !fee_content ? 0x83 : 0;
     if (refused) {
-        link_.prompter.tell(s("“%1”的值超出范围，未发送").arg(n935::tag_info(refused)->caption), s("提示"));
+        link_.prompter.tell(n935::refused_value_text(refused), s("提示"));
         return;
     }
     set_text(QStringLiteral("Text9(0)"), content);
@@ -116,7 +117,7 @@ bool Form21::build_tab_items(int button, QByteArray& items, bool& any_tick)
 {
     using n935::Encoding;
     const auto refuse = [this](quint8 tag) {
-        link_.prompter.tell(s("“%1”的值超出范围，未发送").arg(n935::tag_info(tag)->caption), s("提示"));
+        link_.prompter.tell(n935::refused_value_text(tag), s("提示"));
         return false;
     };
     any_tick = false;
@@ -154,24 +155,11 @@ bool Form21::build_tab_items(int button, QByteArray& items, bool& any_tick)
         QStringList texts;
         for (const QString& name : r.inputs)
             texts << text_of(name);
-        std::optional<QByteArray> value;
-        switch (n935::tag_info(r.tag)->encoding) {
-        case Encoding::byte_number: value = n935::byte_number(texts[0]); break;
-        case Encoding::word_number: value = n935::word_number(texts[0]); break;
-        case Encoding::ipv4_bytes: value = n935::ipv4_bytes(texts); break;
-        case Encoding::ansi_text: value = n935::ansi_text(texts[0]); break;
-        case Encoding::hex_byte: value = n935::hex_byte(texts[0]); break;
-        case Encoding::serial_settings:
-            value = n935::serial_settings(texts[0], texts[1], texts[2], texts[3]);
-            break;
-        case Encoding::choice_code: {
-            const auto code = n935::choice_code_of_text(r.tag, texts[0]);
-            value = QByteArray(1, static_cast<char>(code.value_or(0)));
-            break;
-        }
-        case Encoding::hex_bytes:
-        case Encoding::signal_pair: break;
-        }
+        // A list is read by its text; a text that names no item goes out as the tag says.
+        const auto value =
+            n935::tag_info(r.tag)->encoding == Encoding::choice_code
+                ? QByteArray(1, static_cast<char>(n935::choice_code_of_text(r.tag, texts[0]).value_or(0)))
+                : n935::encode_value(r.tag, texts);
         if (!value)
             return refuse(r.tag);
         items += item(r.tag, *value);

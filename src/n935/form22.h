@@ -58,7 +58,7 @@ private:
     void warn_range(QWidget* box);
     void set_text(const QString& name, const QString& text);
     // Tells that a row's value cannot be sent; always false.
-    bool refuse(const QString& caption);
+    bool refuse(quint8 tag);
     bool values_fit();
     void write(const QByteArray& frame);
 

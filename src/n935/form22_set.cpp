@@ -109,9 +109,9 @@ QByteArray byte_item(quint8 tag, int value)
 
 }  // namespace
 
-bool Form22::refuse(const QString& caption)
+bool Form22::refuse(quint8 tag)
 {
-    link_.prompter.tell(s("“%1”的值超出范围，未发送").arg(caption), s("提示"));
+    link_.prompter.tell(n935::refused_value_text(tag), s("提示"));
     return false;
 }
 
@@ -120,19 +120,18 @@ bool Form22::values_fit()
     for (const Row& r : rows()) {
         if (!tick(r.tick)->isChecked())
             continue;
-        const QString caption = n935::tag_info(r.tag)->caption;
         switch (r.kind) {
         case Kind::texts: {
             QStringList texts;
             for (const QString& name : r.inputs)
                 texts << text_of(name);
             if (!n935::encode_value(r.tag, texts))
-                return refuse(caption);
+                return refuse(r.tag);
             break;
         }
         case Kind::position:
             if (chosen(r.inputs.first()) < 0 && !r.unchosen)
-                return refuse(caption);
+                return refuse(r.tag);
             break;
         case Kind::group: {
             // A group without a chosen item is told about while building; here only its content counts.
@@ -140,7 +139,7 @@ bool Form22::values_fit()
                 break;
             const auto bytes = n935::hex_bytes(n935::cut_hex_text(text_of(QString::fromLatin1(r.group->content))));
             if (!bytes || bytes->size() * r.group->length_per_byte > 255)
-                return refuse(caption);
+                return refuse(r.tag);
             break;
         }
         }

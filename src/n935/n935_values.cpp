@@ -26,4 +26,10 @@ std::optional<QByteArray> encode_value(quint8 tag, const QStringList& texts)
     return std::nullopt;
 }
 
+QString refused_value_text(quint8 tag)
+{
+    const TagInfo* info = tag_info(tag);
+    return QString::fromUtf8("“%1”的值超出范围，未发送").arg(info ? info->caption : QString());
+}
+
 }  // namespace n935

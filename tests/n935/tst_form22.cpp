@@ -3,7 +3,9 @@
 #include "support/bench.h"
 #include "support/sim_n935.h"
 
+#include "n935/form21.h"
 #include "n935/form22.h"
+#include "n935/n935_link.h"
 #include "n935/n935_frames.h"
 #include "n935/register_module.h"
 #include "shell/link/twips.h"
@@ -33,16 +35,17 @@ QByteArray hex(const QString& spaced)
 struct Rig {
     Bench b;
 
-    Rig()
+    explicit Rig(const SimN935& sim = {})
     {
         n935::register_module(*b.link);
-        install_n935(*b.module);
+        install_n935(*b.module, sim);
         b.open(QStringLiteral("57600,n,8,1"));
         b.link->st.rx_parser = rx_n935_link;
     }
     Link& link() { return *b.link; }
-    // Opens Form22 as Form21's hidden button does and runs `body` while it is open; then its close box.
-    void run(const std::function<void(Form22&)>& body)
+    // Opens Form22 as Form21's hidden button does (or with `open`) and runs `body` while it is open; then its
+    // close box.
+    void run(const std::function<void(Form22&)>& body, const std::function<void()>& open = {})
     {
         bool ran = false;
         b.link->modal_hook = [&](QDialog* d) {
@@ -58,7 +61,10 @@ struct Rig {
             if (guard)
                 f->close();
         };
-        show_form22(*b.link);
+        if (open)
+            open();
+        else
+            show_form22(*b.link);
         QVERIFY(ran);
     }
     QByteArray written()
@@ -132,6 +138,7 @@ private slots:
     void range_warnings_data();
     void range_warnings();
     void query_writes_the_query_only();
+    void opened_by_form21_and_answered_there();
     void set_frames_data();
     void set_frames();
     void typed_text_is_no_choice_when_setting();
@@ -389,6 +396,35 @@ void Form22Test::query_writes_the_query_only()
         QVERIFY(!f.tick(1)->isChecked());
         QCOMPARE(find<QPushButton>(&f, QStringLiteral("Command4(0)"))->text(), QStringLiteral("全部选中"));
     });
+}
+
+void Form22Test::opened_by_form21_and_answered_there()
+{
+    SimN935 sim;
+    sim.parameter_items = hex(QStringLiteral("32 03 01"));
+    Rig r(sim);
+    QVERIFY(r.link().hooks.call(QStringLiteral("Form21.show")));
+    QPointer<Form21> f21 = n935_link(r.link()).live_form21();
+    QVERIFY(f21);
+    QVERIFY(!find<QPushButton>(f21, QStringLiteral("Command5"))->isVisible());
+    f21->set_text(QStringLiteral("Combo7(0)"), QStringLiteral("UDP"));
+    Form21::mark_edited(f21->list(QStringLiteral("Combo7(0)")));
+    const QString port = f21->text_of(QStringLiteral("Text5(0)"));
+    QVERIFY(!port.isEmpty());
+    r.run(
+        [&](Form22& f) {
+            click(&f, QStringLiteral("Command3(1)"));
+            QCOMPARE(r.written(), n935::n935_command_frame(0xFD));
+            // The reply fills Form21 while this window is open; nothing here changes.
+            QCOMPARE(f21->text_of(QStringLiteral("Combo7(0)")), QStringLiteral("TCP"));
+            QCOMPARE(colour(f21->list(QStringLiteral("Combo7(0)"))), black);
+            QCOMPARE(f21->text_of(QStringLiteral("Text5(0)")), port);
+            QVERIFY(f.text_of(QStringLiteral("Text1")).isEmpty());
+        },
+        [&] { click(f21, QStringLiteral("Command5")); });
+    QVERIFY(f21 && !f21->is_closed());
+    QCOMPARE(r.link().st.rx_parser, rx_n935_link);
+    QVERIFY(r.link().MSComm1.PortOpen());
 }
 
 void Form22Test::set_frames_data()

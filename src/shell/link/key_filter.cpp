@@ -163,12 +163,8 @@ void KeyFilter::insert_text(QWidget* box, const QString& given)
         hex_pairs_at_caret(box, text);
         return;
     }
-    if (rule_ == KeyRule::Appended) {
-        set_box_text_keep_end(box, box_text(box) + text);
-        return;
-    }
-    QString kept;
-    for (QChar c : text) {
+    QString kept = rule_ == KeyRule::Appended ? text : QString();
+    for (QChar c : rule_ == KeyRule::Appended ? QString() : text) {
         int k = c.unicode();
         if (rule_ == KeyRule::Digits || rule_ == KeyRule::DigitsByte || rule_ == KeyRule::DigitEntry)
             filter_digit_key(k);
@@ -177,7 +173,7 @@ void KeyFilter::insert_text(QWidget* box, const QString& given)
         if (k != 0 && k != 8)
             kept += QChar(static_cast<char16_t>(k));
     }
-    if (rule_ == KeyRule::DigitEntry) {
+    if (rule_ == KeyRule::DigitEntry || rule_ == KeyRule::Appended) {
         const QString old_text = box_text(box);
         if (!kept.isEmpty())
             set_box_text_keep_end(box, within_limit(box, old_text, old_text + kept));

@@ -55,6 +55,6 @@ private:
 
 // Installs the rule on a QLineEdit, QPlainTextEdit or QTextEdit (paste, drop and input-method commits included).
 KeyFilter* install_key_filter(QWidget* box, KeyRule rule);
-// A limit for what the typing rules HexTyping and DigitEntry add to a box (0: none). Unlike a line edit's
-// maximum length it leaves alone a longer text the window writes itself (a value read from a module).
+// A limit for what the typing rules HexTyping, DigitEntry and Appended add to a box (0: none). Unlike a line
+// edit's maximum length it leaves alone a longer text the window writes itself (a value read from a module).
 void set_typing_limit(QWidget* box, int max_length);
