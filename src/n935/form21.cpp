@@ -3,6 +3,7 @@
 #include "n935/form21_rows.h"
 #include "n935/form22.h"
 #include "n935/n935_catalogue.h"
+#include "n935/parameter_rows.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
@@ -53,7 +54,8 @@ constexpr int row_height = 360;
 
 }  // namespace
 
-Form21::Form21(Link& link, QWidget* parent) : QWidget(parent), link_(link)
+Form21::Form21(Link& link, QWidget* parent)
+    : QWidget(parent), link_(link), controls_(new ParameterRows(this))
 {
     setObjectName(QStringLiteral("Form21"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -75,39 +77,32 @@ void Form21::closeEvent(QCloseEvent* event)
 
 QCheckBox* Form21::tick(int index) const
 {
-    return ticks_.value(index);
+    return controls_->tick(index);
 }
 
 QWidget* Form21::input(const QString& name) const
 {
-    return inputs_.value(name);
+    return controls_->input(name);
 }
 
 QLineEdit* Form21::box(const QString& name) const
 {
-    return qobject_cast<QLineEdit*>(inputs_.value(name));
+    return controls_->box(name);
 }
 
 QComboBox* Form21::list(const QString& name) const
 {
-    return qobject_cast<QComboBox*>(inputs_.value(name));
+    return controls_->list(name);
 }
 
 QString Form21::text_of(const QString& name) const
 {
-    QWidget* w = inputs_.value(name);
-    if (auto* le = qobject_cast<QLineEdit*>(w))
-        return le->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        return a->toPlainText();
-    return {};
+    return controls_->text_of(name);
 }
 
 void Form21::set_text(const QString& name, const QString& text)
 {
-    QWidget* w = inputs_.value(name);
+    QWidget* w = input(name);
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         le->setText(text);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -120,65 +115,34 @@ void Form21::set_text(const QString& name, const QString& text)
 
 QStringList Form21::row_inputs(int tick_index) const
 {
-    return rows_.value(tick_index);
+    return controls_->row_inputs(tick_index);
 }
 
 void Form21::mark_received(QWidget* input)
 {
-    set_text_colour(input, Qt::black);
+    ParameterRows::mark_received(input);
 }
 
 void Form21::mark_edited(QWidget* input)
 {
-    set_text_colour(input, QColor(255, 0, 0));
+    ParameterRows::mark_edited(input);
 }
 
 QWidget* Form21::add_box(QWidget* parent, const QString& name, int max_length, std::optional<KeyRule> rule,
                          const QRect& place)
 {
-    QWidget* w = nullptr;
-    if (name == QLatin1String("Text24")) {
-        w = make_text_area(parent, name, place);
-    } else {
-        QLineEdit* le = make_line_edit(parent, name, QString(), place);
-        // Ruled boxes limit typing only, so that a longer value read from the module shows whole.
-        if (max_length > 0 && rule)
-            set_typing_limit(le, max_length);
-        else if (max_length > 0)
-            le->setMaxLength(max_length);
-        w = le;
-    }
-    if (rule) {
-        KeyFilter* f = install_key_filter(w, *rule);
-        connect(f, &KeyFilter::key_seen, this, [w] { mark_edited(w); });
-    }
-    inputs_.insert(name, w);
-    return w;
+    return controls_->add_box(parent, name, max_length, rule, place);
 }
 
 QComboBox* Form21::add_list(QWidget* parent, const QString& name, const QStringList& items, const QRect& place)
 {
-    QComboBox* c = make_edit_combo(parent, name, items, QString(), place);
-    connect(c, qOverload<int>(&QComboBox::activated), this, [c] { mark_edited(c); });
-    inputs_.insert(name, c);
-    return c;
+    return controls_->add_list(parent, name, items, place);
 }
 
 QCheckBox* Form21::add_tick(QWidget* parent, int index, const QString& caption, const QStringList& inputs,
                             const QRect& place)
 {
-    auto* t = new QCheckBox(caption, parent);
-    t->setObjectName(indexed("Check1", index));
-    t->setGeometry(place);
-    ticks_.insert(index, t);
-    rows_.insert(index, inputs);
-    // The tick switches its row's inputs; a disabled input keeps its text, item and colour.
-    connect(t, &QCheckBox::toggled, this, [this, index](bool on) {
-        for (const QString& name : rows_.value(index))
-            if (QWidget* w = inputs_.value(name))
-                w->setEnabled(on);
-    });
-    return t;
+    return controls_->add_tick(parent, index, caption, inputs, place);
 }
 
 void Form21::build()
@@ -423,7 +387,7 @@ void Form21::build_call_numbers(QWidget* f)
     connect(Check2, &QCheckBox::toggled, this, [this](bool on) {
         Command9->setEnabled(on);
         for (const char* name : {"Text7(0)", "Text8(0)", "Text9(0)", "Combo9(0)", "Combo10(0)"})
-            inputs_.value(QString::fromLatin1(name))->setEnabled(on);
+            controls_->input(QString::fromLatin1(name))->setEnabled(on);
     });
 }
 
@@ -441,7 +405,7 @@ void Form21::load()
         {"Text9(0)", "59:45:"},
     };
     for (const auto& [name, text] : defaults) {
-        QWidget* w = inputs_.value(QString::fromLatin1(name));
+        QWidget* w = controls_->input(QString::fromLatin1(name));
         if (auto* c = qobject_cast<QComboBox*>(w))
             set_combo_text(c, s(text));
         else if (auto* le = qobject_cast<QLineEdit*>(w))
@@ -451,11 +415,11 @@ void Form21::load()
     QComboBox* type = list(QStringLiteral("Combo8(0)"));
     type->setCurrentIndex(-1);
     type->setEditText(QStringLiteral("N935"));
-    for (QWidget* w : std::as_const(inputs_))
+    for (QWidget* w : controls_->inputs())
         mark_received(w);
-    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
+    for (auto it = controls_->rows().cbegin(); it != controls_->rows().cend(); ++it)
         for (const QString& name : it.value())
-            inputs_.value(name)->setEnabled(false);
+            controls_->input(name)->setEnabled(false);
     SSTab1->setCurrentIndex(0);
 }
 
@@ -464,7 +428,7 @@ void Form21::select_all(int button)
     QPushButton* b = select_buttons_[button];
     const bool set = b->text() == select_all_caption;
     for (int index : select_order[button])
-        ticks_.value(index)->setChecked(set);
+        controls_->tick(index)->setChecked(set);
     b->setText(set ? clear_all_caption : select_all_caption);
 }
 

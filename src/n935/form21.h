@@ -13,6 +13,7 @@
 #include <optional>
 
 class Link;
+class ParameterRows;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -85,9 +86,7 @@ private:
     Link& link_;
     bool closed_ = false;
     QTabWidget* SSTab1 = nullptr;
-    QHash<int, QCheckBox*> ticks_;
-    QHash<int, QStringList> rows_;
-    QHash<QString, QWidget*> inputs_;
+    ParameterRows* controls_;
     QLabel* Label16 = nullptr;
     QCheckBox* Check2 = nullptr;
     QPushButton* Command9 = nullptr;

@@ -8,6 +8,7 @@
 #include "n935/n935_catalogue.h"
 #include "n935/n935_frames.h"
 #include "n935/n935_values.h"
+#include "n935/parameter_rows.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 
@@ -45,7 +46,7 @@ void Form21::query()
 {
     // Every shown value of the three tabs is emptied (colours stay) so that what the reply leaves out shows
     // empty; the module type, the call-number group and the hidden length boxes keep theirs.
-    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
+    for (auto it = controls_->rows().cbegin(); it != controls_->rows().cend(); ++it)
         for (const QString& name : it.value())
             set_text(name, QString());
     Label16->setText(QString());

@@ -2,6 +2,7 @@
 
 #include "n935/n935_catalogue.h"
 #include "n935/n935_frames.h"
+#include "n935/parameter_rows.h"
 #include "shell/link/box_number.h"
 #include "shell/link/controls.h"
 #include "shell/link/key_filter.h"
@@ -44,10 +45,10 @@ QStringList octets(const char* name)
 }
 
 // The boxes' key rules; free boxes have none (keys act as usual at the caret).
-constexpr int free_text = -1;
-constexpr int digits = static_cast<int>(KeyRule::DigitEntry);
-constexpr int hex_pairs = static_cast<int>(KeyRule::HexTyping);
-constexpr int appended = static_cast<int>(KeyRule::Appended);
+const std::optional<KeyRule> free_text;
+constexpr auto digits = KeyRule::DigitEntry;
+constexpr auto hex_pairs = KeyRule::HexTyping;
+constexpr auto appended = KeyRule::Appended;
 
 const QString select_all_caption = QStringLiteral("全部选中");
 const QString clear_all_caption = QStringLiteral("取消全选");
@@ -93,11 +94,6 @@ const QHash<QString, RangeWarning>& range_warnings()
     return table;
 }
 
-void mark(QWidget* input, bool edited)
-{
-    set_text_colour(input, edited ? QColor(255, 0, 0) : QColor(Qt::black));
-}
-
 constexpr int row_step = 340;
 constexpr int y_buttons = 4560;
 
@@ -106,7 +102,8 @@ constexpr int y_buttons = 4560;
 Form22::Form22(Link& link, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
-      link_(link)
+      link_(link),
+      controls_(new ParameterRows(this))
 {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("N935高级参数查询与设置"));
@@ -120,43 +117,36 @@ Form22::~Form22() = default;
 
 QCheckBox* Form22::tick(int index) const
 {
-    return ticks_.value(index);
+    return controls_->tick(index);
 }
 
 QWidget* Form22::input(const QString& name) const
 {
-    return inputs_.value(name);
+    return controls_->input(name);
 }
 
 QComboBox* Form22::list(const QString& name) const
 {
-    return qobject_cast<QComboBox*>(inputs_.value(name));
+    return controls_->list(name);
 }
 
 QString Form22::text_of(const QString& name) const
 {
-    QWidget* w = inputs_.value(name);
-    if (auto* le = qobject_cast<QLineEdit*>(w))
-        return le->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* a = qobject_cast<QPlainTextEdit*>(w))
-        return a->toPlainText();
-    return {};
+    return controls_->text_of(name);
+}
+
+QStringList Form22::input_names() const
+{
+    return controls_->inputs().keys();
 }
 
 void Form22::set_text(const QString& name, const QString& text)
 {
-    QWidget* w = inputs_.value(name);
+    QWidget* w = input(name);
     if (auto* le = qobject_cast<QLineEdit*>(w))
         le->setText(text);
     else if (auto* a = qobject_cast<QPlainTextEdit*>(w))
         a->setPlainText(text);
-}
-
-QStringList Form22::row_inputs(int tick_index) const
-{
-    return rows_.value(tick_index);
 }
 
 int Form22::chosen(const QString& name) const
@@ -165,63 +155,32 @@ int Form22::chosen(const QString& name) const
     return c && chosen_.value(c) ? c->currentIndex() : -1;
 }
 
-QWidget* Form22::add_box(QWidget* parent, const QString& name, int max_length, int rule, const QRect& place)
+QWidget* Form22::add_box(QWidget* parent, const QString& name, int max_length, std::optional<KeyRule> rule,
+                         const QRect& place)
 {
-    QWidget* w = nullptr;
-    if (name == QLatin1String("Text24")) {
-        w = make_text_area(parent, name, place);
-    } else {
-        QLineEdit* le = make_line_edit(parent, name, QString(), place);
-        if (max_length > 0)
-            le->setMaxLength(max_length);
-        w = le;
-    }
-    if (rule == free_text) {
-        w->installEventFilter(this);  // only the edit mark
-    } else {
-        KeyFilter* f = install_key_filter(w, static_cast<KeyRule>(rule));
-        connect(f, &KeyFilter::key_seen, this, [w] { mark(w, true); });
-    }
-    if (range_warnings().contains(name))
+    QWidget* w = controls_->add_box(parent, name, max_length, rule, place);
+    // A free box is marked here (it has no rule to report its keys); three boxes warn when left.
+    if (!rule || range_warnings().contains(name))
         w->installEventFilter(this);
-    inputs_.insert(name, w);
     return w;
 }
 
 QComboBox* Form22::add_list(QWidget* parent, const QString& name, quint8 tag, const QRect& place)
 {
-    QComboBox* c = make_edit_combo(parent, name, n935::choice_texts(tag), QString(), place);
+    QComboBox* c = controls_->add_list(parent, name, n935::choice_texts(tag), place);
     connect(c, qOverload<int>(&QComboBox::activated), this, [this, c](int position) { choose(c, position); });
     // Typed text is no choice, even when it names an item.
     connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] { chosen_[c] = false; });
-    inputs_.insert(name, c);
     return c;
-}
-
-QCheckBox* Form22::add_tick(QWidget* parent, int index, const QString& caption, const QStringList& inputs,
-                            const QRect& place)
-{
-    auto* t = new QCheckBox(caption, parent);
-    t->setObjectName(indexed("Check1", index));
-    t->setGeometry(place);
-    ticks_.insert(index, t);
-    rows_.insert(index, inputs);
-    // The tick switches its row's inputs; a disabled input keeps its text, choice and colour.
-    connect(t, &QCheckBox::toggled, this, [this, index](bool on) {
-        for (const QString& name : rows_.value(index))
-            if (QWidget* w = inputs_.value(name))
-                w->setEnabled(on);
-    });
-    return t;
 }
 
 void Form22::choose(QComboBox* c, int position)
 {
     chosen_[c] = true;
-    mark(c, true);
+    ParameterRows::mark_edited(c);
     for (const ContentList& l : content_lists)
         if (c->objectName() == QLatin1String(l.list))
-            if (QWidget* content = inputs_.value(QString::fromLatin1(l.content)))
+            if (QWidget* content = input(QString::fromLatin1(l.content)))
                 content->setEnabled(position == l.position);
 }
 
@@ -262,7 +221,7 @@ void Form22::build_tab0(QWidget* f)
         quint8 tag;
         QStringList inputs;
         int max;
-        int rule;
+        std::optional<KeyRule> rule;
     };
     const auto one = [](const char* name) { return QStringList{QString::fromLatin1(name)}; };
     const QList<Row> columns[2] = {
@@ -296,7 +255,7 @@ void Form22::build_tab0(QWidget* f)
         const int x_in = x + 2280;
         int y = 150;
         for (const Row& r : columns[c]) {
-            add_tick(f, r.tick, n935::tag_info(r.tag)->caption, r.inputs, twips_rect(x, y, 2220, 300));
+            controls_->add_tick(f, r.tick, n935::tag_info(r.tag)->caption, r.inputs, twips_rect(x, y, 2220, 300));
             int height = 300;
             if (r.inputs.first().startsWith(QLatin1String("Combo"))) {
                 add_list(f, r.inputs.first(), r.tag, twips_rect(x_in, y, 2000, 300));
@@ -349,12 +308,12 @@ void Form22::build_tab1(QWidget* f)
         const QString list_name = QString::fromLatin1(g.list);
         const QString content = QString::fromLatin1(g.content);
         const QString length = QString::fromLatin1(g.length_box);
-        add_tick(f, g.tick, n935::tag_info(g.tag)->caption, {list_name}, twips_rect(120, y, 2400, 300));
+        controls_->add_tick(f, g.tick, n935::tag_info(g.tag)->caption, {list_name}, twips_rect(120, y, 2400, 300));
         add_list(f, list_name, g.tag, twips_rect(2600, y, 2000, 300));
         add_box(f, content, g.content_max, hex_pairs, twips_rect(420, y + 360, 11400, 300));
         // Never shown: the hidden ticks of the length and content, and the length box.
-        add_tick(f, g.length_tick, s(g.length_caption), {length}, twips_rect(x_hidden, 5200, 1100, 300))->hide();
-        add_tick(f, g.content_tick, s(g.content_caption), {content}, twips_rect(x_hidden, 5600, 1100, 300))->hide();
+        controls_->add_tick(f, g.length_tick, s(g.length_caption), {length}, twips_rect(x_hidden, 5200, 1100, 300))->hide();
+        controls_->add_tick(f, g.content_tick, s(g.content_caption), {content}, twips_rect(x_hidden, 5600, 1100, 300))->hide();
         add_box(f, length, 2, digits, twips_rect(x_hidden, 6000, 600, 300))->hide();
         x_hidden += 1200;
         y += 780;
@@ -370,14 +329,14 @@ void Form22::load()
         c->setCurrentIndex(position);
         choose(c, position);
     }
-    for (QWidget* w : std::as_const(inputs_)) {
+    for (QWidget* w : controls_->inputs()) {
         if (qobject_cast<QComboBox*>(w))
-            mark(w, false);
+            ParameterRows::mark_received(w);
         else
             set_text(w->objectName(), QString());
         w->setEnabled(false);
     }
-    for (QCheckBox* t : std::as_const(ticks_)) {
+    for (QCheckBox* t : controls_->ticks()) {
         t->setChecked(false);
         t->setEnabled(true);
     }
@@ -408,7 +367,7 @@ void Form22::select_all(int button)
     QPushButton* b = select_buttons_[button];
     const bool set = b->text() == select_all_caption;
     for (int i = 0; i < tick_count; ++i)
-        ticks_.value(i)->setChecked(set);
+        tick(i)->setChecked(set);
     b->setText(set ? clear_all_caption : select_all_caption);
 }
 
@@ -419,11 +378,11 @@ bool Form22::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         // A free box: any key marks it; the key itself acts as usual.
         if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
-            mark(box, true);
+            ParameterRows::mark_edited(box);
         break;
     case QEvent::InputMethod:
         if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
-            mark(box, true);
+            ParameterRows::mark_edited(box);
         break;
     case QEvent::FocusOut: {
         // Only when the user moves on to another control: not when a box, a menu or another window takes

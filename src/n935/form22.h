@@ -3,11 +3,16 @@
 // ordinary window's two advanced tabs. Its query is answered into Form21; its set command writes the ticked
 // rows of both tabs in one frame. Its controls carry their design names ("Text4(2)", "Combo10", "Check1(8)");
 // the window keeps no data apart from them and the lists' choices.
+#include "shell/link/key_filter.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
+
 class Link;
+class ParameterRows;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -31,8 +36,7 @@ public:
     QWidget* input(const QString& name) const;
     QComboBox* list(const QString& name) const;
     QString text_of(const QString& name) const;
-    QStringList row_inputs(int tick_index) const;
-    QStringList input_names() const { return inputs_.keys(); }
+    QStringList input_names() const;
     // The position of the item the user chose in a list (mouse or arrow keys); -1 once text was typed into
     // its field, even a text that names an item.
     int chosen(const QString& list) const;
@@ -49,10 +53,9 @@ private:
     void build_tab0(QWidget* frame);
     void build_tab1(QWidget* frame);
     void load();
-    QWidget* add_box(QWidget* parent, const QString& name, int max_length, int rule, const QRect& place);
+    QWidget* add_box(QWidget* parent, const QString& name, int max_length, std::optional<KeyRule> rule,
+                     const QRect& place);
     QComboBox* add_list(QWidget* parent, const QString& name, quint8 tag, const QRect& place);
-    QCheckBox* add_tick(QWidget* parent, int index, const QString& caption, const QStringList& inputs,
-                        const QRect& place);
     // The list rules of a choice: the mark, and the content box that the chosen item enables or disables.
     void choose(QComboBox* list, int position);
     void warn_range(QWidget* box);
@@ -64,9 +67,7 @@ private:
 
     Link& link_;
     QTabWidget* SSTab2 = nullptr;
-    QHash<int, QCheckBox*> ticks_;
-    QHash<int, QStringList> rows_;
-    QHash<QString, QWidget*> inputs_;
+    ParameterRows* controls_;
     QHash<const QComboBox*, bool> chosen_;  // false once the field holds typed text
     QPushButton* select_buttons_[2] = {nullptr, nullptr};
 };
