@@ -283,21 +283,21 @@ void Form21::build_tab1(QWidget* f)
         {QStringLiteral("Combo12"), 0x27},
     };
     for (int c = 0; c < 3; ++c) {
-        const int x = 120 + 3960 * c;
+        const int x = 120 + 3880 * c;
         int y = 240;
         for (const Row& r : columns[c]) {
-            add_tick(f, r.tick, s(r.caption), r.inputs, twips_rect(x, y, 1860, 300));
-            const int x_in = x + 1900;
+            add_tick(f, r.tick, s(r.caption), r.inputs, twips_rect(x, y, 2100, 300));
+            const int x_in = x + 2140;
             if (r.inputs.first().startsWith(QLatin1String("Combo"))) {
                 add_list(f, r.inputs.first(), n935::choice_texts(list_tags.value(r.inputs.first())),
-                         twips_rect(x_in, y, 1800, 300));
+                         twips_rect(x_in, y, 1600, 300));
             } else if (r.inputs.size() == 4) {
                 for (int i = 0; i < 4; ++i)
-                    add_box(f, r.inputs[i], r.max, r.rule, twips_rect(x_in + 450 * i, y, 420, 300));
+                    add_box(f, r.inputs[i], r.max, r.rule, twips_rect(x_in + 405 * i, y, 390, 300));
             } else if (r.tick == 34) {
-                add_box(f, r.inputs.first(), r.max, r.rule, twips_rect(x_in, y, 1800, 600));
+                add_box(f, r.inputs.first(), r.max, r.rule, twips_rect(x_in, y, 1600, 600));
             } else {
-                add_box(f, r.inputs.first(), r.max, r.rule, twips_rect(x_in, y, 1800, 300));
+                add_box(f, r.inputs.first(), r.max, r.rule, twips_rect(x_in, y, 1600, 300));
             }
             y += row_height;
         }
@@ -305,9 +305,9 @@ void Form21::build_tab1(QWidget* f)
     // The PPP password is masked; the button beside it shows it.
     auto* password = box(QStringLiteral("Text2(1)"));
     password->setEchoMode(QLineEdit::Password);
-    password->setGeometry(twips_rect(2020, 240 + row_height, 1320, 300));
+    password->setGeometry(twips_rect(2260, 240 + row_height, 1160, 300));
     QToolButton* reveal = make_reveal_button(f, QStringLiteral("RevealPassword"), s("显示或隐藏PPP用户密码"),
-                                             twips_rect(3360, 240 + row_height, 480, 300));
+                                             twips_rect(3440, 240 + row_height, 420, 300));
     connect(reveal, &QToolButton::toggled, this,
             [password](bool on) { password->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
 
