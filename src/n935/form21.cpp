@@ -333,7 +333,10 @@ void Form21::build_tab1(QWidget* f)
     }
     x = 120;
     for (const char* name : {"Text10", "Text12(1)", "Text14", "Text17", "Text19"}) {
-        add_box(f, QString::fromLatin1(name), 2, free_text, twips_rect(x, 5300, 600, 300))->setVisible(false);
+        // Two characters as designed, yet a received length of three digits shows whole.
+        QWidget* length = add_box(f, QString::fromLatin1(name), 0, free_text, twips_rect(x, 5300, 600, 300));
+        set_typing_limit(length, 2);
+        length->setVisible(false);
         x += 700;
     }
 }

@@ -385,6 +385,7 @@ void TstForm21::reply_walk_rules_data()
     QTest::newRow("wake mode 0") << hex("330300") << "Combo2(1)" << "";
     QTest::newRow("wake mode 7") << hex("330307") << "Combo2(1)" << "SMS+CALL+DATA";
     QTest::newRow("hex byte") << hex("08030D") << "Text7(1)" << "0D:";
+    QTest::newRow("hidden length box") << hex("2C03FF") << "Text19" << "255";
     QTest::newRow("on/off") << hex("210300") << "Combo6(1)" << "启用";
     QTest::newRow("backup channel") << hex("220301") << "Combo11" << "SMS";
     QTest::newRow("ip") << hex("0D06C0A80001") << "Text4(0)" << "1";
