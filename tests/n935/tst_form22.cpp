@@ -135,6 +135,7 @@ private slots:
     void select_all_sets_and_clears_every_tick();
     void key_rules_data();
     void key_rules();
+    void backspace_marks_and_deletes_at_the_caret();
     void range_warnings_data();
     void range_warnings();
     void query_writes_the_query_only();
@@ -317,6 +318,23 @@ void Form22Test::key_rules()
         QCOMPARE(b->text(), after);
         QCOMPARE(b->cursorPosition(), caret);
         QCOMPARE(colour(b), red);
+    });
+}
+
+void Form22Test::backspace_marks_and_deletes_at_the_caret()
+{
+    Rig r;
+    r.run([&](Form22& f) {
+        f.select_all(0);
+        for (const char* name : {"Text1", "Text5", "Text7", "Text16", "Text4(3)", "Text13"}) {
+            QLineEdit* b = box(f, QLatin1String(name));
+            b->setText(QStringLiteral("12"));
+            b->setCursorPosition(1);
+            QTest::keyClick(b, Qt::Key_Backspace);
+            QCOMPARE(b->text(), QStringLiteral("2"));
+            QCOMPARE(b->cursorPosition(), 0);
+            QCOMPARE(colour(b), red);
+        }
     });
 }
 
