@@ -1,7 +1,8 @@
 // Receive-path benchmark. Streams bursts and steady streams through a pseudo-terminal into the real
 // receiving windows (the N846K communication window in active transparent mode, the N713 communication
-// window in active transparent mode with hexadecimal display), offscreen, and into a plain reader that only
-// reads the port (the floor). For each it prints, as medians of the runs:
+// window in active transparent mode with hexadecimal display, the N846 communication window with its
+// transparent parser), offscreen, and into a plain reader that only reads the port (the floor). For each
+// it prints, as medians of the runs:
 //   read MB/s      burst size / time from the first byte written until the port had read the last one
 //   CPU s/MB       CPU time of the program (every thread but the writer) per MB received
 //   shown ms       time from the last byte written until the receive box ends with the burst's last bytes
@@ -10,9 +11,11 @@
 // and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
 // resident memory after the first MB and at the end.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3] [--only plain,Form16,N713K]
+//   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3] [--only plain,Form16,N713K,Form8]
 //                         [--sizes 10k,100k,1M,4M] [--steady-s 5] [--stream-mb 40] [--stream-cap-s 60]
 #include "n713/n713k.h"
+#include "n846/form8.h"
+#include "n846/register_module.h"
 #include "n846k/form16.h"
 #include "shell/link/clock.h"
 #include "shell/link/link.h"
@@ -256,9 +259,13 @@ public:
 // One of the real windows on its own link, shown as a top-level window.
 class WindowReceiver : public Receiver {
 public:
-    explicit WindowReceiver(bool n713) : n713_(n713), link_(clock_, prompter_) {}
+    enum Kind { form16, n713k, form8 };
+    explicit WindowReceiver(Kind kind) : kind_(kind), link_(clock_, prompter_) {}
     ~WindowReceiver() override { delete window_.data(); }
-    const char* name() const override { return n713_ ? "N713K" : "Form16"; }
+    const char* name() const override
+    {
+        return kind_ == n713k ? "N713K" : kind_ == form8 ? "Form8" : "Form16";
+    }
     bool open(const QString& device) override
     {
         link_.ports = {PortEntry{QStringLiteral("COM1"), device}};
@@ -266,20 +273,25 @@ public:
             return false;
         link_.st.work_mode = 1;       // active
         link_.st.transfer_format = 0; // transparent
-        if (n713_) {
+        if (kind_ == n713k) {
             n713::register_comm(link_);
             link_.sms_Manner.check(SendModeMenu::sendhex);
             link_.hooks.call(QStringLiteral("N713K.show"));
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("N713K"))
-                    window_ = w;
+            find_window(QStringLiteral("N713K"));
             box_ = window_ ? qobject_cast<N713K*>(window_.data())->receive_area() : nullptr;
+        } else if (kind_ == form8) {
+            n846::register_module(link_);
+            link_.st.rx_parser = rx_n846_transparent;
+            link_.st.rx_state = 0;
+            link_.MSComm1.setRThreshold(1);
+            link_.MSComm1.setInputLen(1);
+            link_.hooks.call(QStringLiteral("Form8.show"));
+            find_window(QStringLiteral("Form8"));
+            box_ = window_ ? qobject_cast<Form8*>(window_.data())->area(1) : nullptr;
         } else {
             n846k::register_comm(link_);
             link_.hooks.call(QStringLiteral("Form16.show"));
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("Form16"))
-                    window_ = w;
+            find_window(QStringLiteral("Form16"));
             box_ = window_ ? qobject_cast<Form16*>(window_.data())->area(1) : nullptr;
         }
         if (!box_)
@@ -296,7 +308,14 @@ public:
     void expect(const QString& marker, qint64) override { marker_ = marker; }
 
 private:
-    bool n713_;
+    void find_window(const QString& name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name)
+                window_ = w;
+    }
+
+    Kind kind_;
     RealClock clock_;
     SilentPrompter prompter_;
     Link link_;
@@ -410,7 +429,8 @@ double median(std::vector<double> v)
 
 struct Options {
     int runs = 3;
-    QStringList only{QStringLiteral("plain"), QStringLiteral("Form16"), QStringLiteral("N713K")};
+    QStringList only{QStringLiteral("plain"), QStringLiteral("Form16"), QStringLiteral("N713K"),
+                     QStringLiteral("Form8")};
     QList<qint64> sizes{10'000, 100'000, 1 << 20, 4 << 20};
     double steady_s = 5;
     double stream_mb = 40;
@@ -463,9 +483,11 @@ std::unique_ptr<Receiver> make_receiver(const QString& which)
     if (which == QLatin1String("plain"))
         return std::make_unique<PlainReader>();
     if (which == QLatin1String("Form16"))
-        return std::make_unique<WindowReceiver>(false);
+        return std::make_unique<WindowReceiver>(WindowReceiver::form16);
     if (which == QLatin1String("N713K"))
-        return std::make_unique<WindowReceiver>(true);
+        return std::make_unique<WindowReceiver>(WindowReceiver::n713k);
+    if (which == QLatin1String("Form8"))
+        return std::make_unique<WindowReceiver>(WindowReceiver::form8);
     return nullptr;
 }
 

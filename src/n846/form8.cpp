@@ -64,12 +64,16 @@ Form8::Form8(Link& link, QWidget* parent)
     : QWidget(parent),
       Timer1(link.clock, QStringLiteral("Timer1"), 0, false, this),
       Timer3(link.clock, QStringLiteral("Timer3"), 100, false, this),
+      log_feed(link.clock),
+      receive_feed(link.clock),
       link_(link)
 {
     setObjectName(QStringLiteral("Form8"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("N846通信测试"));
     build();
+    log_feed.attach(areas_[0]);
+    receive_feed.attach(areas_[1]);
     connect(&Timer1, &VbTimer::Timer, this, [this] { n846::transparent_flush(link_, *this); });
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846::refresh_tick(link_, *this); });
     load();
@@ -242,6 +246,10 @@ void Form8::setText1(int index, const QString& text)
 
 void Form8::clear_text(int index)
 {
+    if (index == 0)
+        log_feed.drop();
+    else if (index == 1)
+        receive_feed.drop();
     if (QPlainTextEdit* a = area(index)) {
         a->clear();
         if (index == 2)
@@ -254,10 +262,12 @@ QLabel* Form8::Label1(int index) const
     return index >= 0 && index < static_cast<int>(label1_.size()) ? label1_[static_cast<size_t>(index)] : nullptr;
 }
 
-void Form8::append_log(const QString& prefix, const QString& text)
+void Form8::append_log(const QString& prefix, const QString& text, receive_view::BoxFeed::When when)
 {
+    // At the end of the log, after what a running stream left waiting.
     const bool data_line = prefix == n846::log_sent_data || prefix == n846::log_received_data;
-    append_log_entry(areas_[0], prefix, text, data_line ? log_split_width : int(text.size()));
+    log_feed.put(log_entry_text(prefix, text, data_line ? log_split_width : int(text.size())),
+                 receive_view::BoxFeed::Append, when);
 }
 
 void Form8::set_status(const QString& word)
@@ -267,7 +277,7 @@ void Form8::set_status(const QString& word)
 
 void Form8::show_received(const QString& text)
 {
-    receive_view::show_text(areas_[1], text);
+    receive_feed.put(text, receive_view::BoxFeed::Replace);
 }
 
 void Form8::reset_value_labels()
@@ -494,7 +504,7 @@ bool Form8::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == label2_[5] && event->type() == QEvent::MouseButtonRelease) {
-        areas_[0]->clear();
+        clear_text(0);
         return true;
     }
     return QWidget::eventFilter(watched, event);

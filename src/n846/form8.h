@@ -4,6 +4,8 @@
 // for its stored data or its memory state, logs every frame, and reads the module's parameters back into
 // its panel. Its receive side lives in n846_comm_input (parsers 4, 5, 6 and the idle flush) and
 // n846_comm_refresh (the read-back ticks and parser 12).
+#include "shell/link/idle_collector.h"
+#include "shell/link/receive_view.h"
 #include "shell/link/vb_timer.h"
 
 #include <QString>
@@ -45,8 +47,10 @@ public:
     QPushButton* Command1(int index) const { return command1_[static_cast<size_t>(index)]; }
 
     // A log entry; data lines ("发射数据：  ", "接收数据：  ") put what follows the first 12 bytes on a
-    // second line, command lines are short enough never to be cut.
-    void append_log(const QString& prefix, const QString& text);
+    // second line, command lines are short enough never to be cut. A chunk of a running stream may wait
+    // for the next showing.
+    void append_log(const QString& prefix, const QString& text,
+                    receive_view::BoxFeed::When when = receive_view::BoxFeed::Now);
     // Panel 2: "模块状态：" and the word.
     void set_status(const QString& word);
     // The receive box takes a frame's or a burst's text in place of what it held.
@@ -74,6 +78,9 @@ public:
 
     VbTimer Timer1;  // idle flush of the transparent mode
     VbTimer Timer3;  // read-back ticks
+    IdleCollector collector{Timer1, 100};  // transparent data until the flush
+    receive_view::BoxFeed log_feed;         // Text1(0)
+    receive_view::BoxFeed receive_feed;     // Text1(1)
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -298,6 +298,28 @@ bool passive_pass(Link& link, Form8& form)
     }
 }
 
+// Shows the collected transparent data: log entry and receive box. `quiet`: the idle flush, which puts in
+// everything that waits; a chunk of a running stream may wait for the next showing.
+void show_transparent(Link& link, Form8& form, bool quiet)
+{
+    using receive_view::BoxFeed;
+    ModuleState& st = link.st;
+    const bool continues = form.collector.showing();
+    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
+    // a stream that ended with a full chunk has nothing more to show
+    if (!continues || !st.frame_text.isEmpty()) {
+        form.append_log(log_received_data, st.frame_text, when);
+        const QString shown = receive_view::display_lines(st.frame_text) + QLatin1Char('\n');
+        form.receive_feed.put(shown, continues ? BoxFeed::Append : BoxFeed::Replace, when);
+    }
+    form.set_status(QStringLiteral("接收数据"));
+    if (quiet) {
+        form.log_feed.flush();
+        form.receive_feed.flush();
+    }
+    st.frame_text.clear();
+}
+
 // Runs passes while bytes wait and the window is there; with the window gone its bytes are dropped.
 template <class Pass>
 void run_parser(Link& link, Form8* window, Pass pass)
@@ -328,23 +350,19 @@ void parse_n846_formatted_input(Link& link, Form8* form)
 void parse_n846_transparent_input(Link& link, Form8* form)
 {
     run_parser(link, form, [](Link& l, Form8& f) {
-        // Everything that waits in one read; the count stays as the parser found it.
-        l.st.comm_bytes = l.MSComm1.read_waiting();
-        append_hex_text(l.st.frame_text, l.st.comm_bytes);
-        // Every read restarts the 100 ms of quiet after which the burst is shown.
-        f.Timer1.restart(100);
+        // Everything that waits in one read (the count stays as the parser found it); every read restarts
+        // the 100 ms of quiet after which the burst is shown. A stream without a pause is shown a chunk at
+        // a time.
+        if (f.collector.collect(l.MSComm1, l.st.frame_text))
+            show_transparent(l, f, false);
         return true;
     });
 }
 
 void transparent_flush(Link& link, Form8& form)
 {
-    ModuleState& st = link.st;
     form.Timer1.setEnabled(false);
-    form.show_received(st.frame_text + QLatin1Char('\n'));
-    form.append_log(log_received_data, st.frame_text);
-    form.set_status(QStringLiteral("接收数据"));
-    st.frame_text.clear();
+    show_transparent(link, form, true);
 }
 
 }  // namespace n846

@@ -4,7 +4,8 @@
 //
 //   4  parse_n846_passive_input      the module's answers "!", "%", "@", "?" to the passive requests
 //   5  parse_n846_formatted_input    formatted data frames D7 01 and the status frames D7 FA / D7 FF
-//   6  parse_n846_transparent_input  bare bytes, collected in frame_text until 100 ms of quiet (Timer1)
+//   6  parse_n846_transparent_input  bare bytes, collected in frame_text until 100 ms of quiet (Timer1);
+//                                    a stream without such a pause is shown every 64 KiB while it runs
 //
 // Length fields are one byte or two (high byte first) by short_length_firmware; a two-byte length is read
 // unsigned. With the window gone every parser drops what waits and touches nothing else.
@@ -17,7 +18,8 @@ void parse_n846_passive_input(Link& link, Form8* form);
 void parse_n846_formatted_input(Link& link, Form8* form);
 void parse_n846_transparent_input(Link& link, Form8* form);
 
-// Timer1: the collected bytes go to the receive box and the log.
+// Timer1: the collected bytes go to the receive box (after the stream's earlier chunks, else in place of
+// what it held) and the log.
 void transparent_flush(Link& link, Form8& form);
 
 }  // namespace n846

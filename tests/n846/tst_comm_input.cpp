@@ -2,6 +2,9 @@
 // with their idle flush, and bytes that arrive after the window closed.
 #include "support/n846_form8_bench.h"
 
+#include "shell/link/hex_text.h"
+#include "shell/link/idle_collector.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -24,6 +27,7 @@ private slots:
     void passive_answer_before_any_request();
     void transparent_burst_is_shown_after_100_ms_of_quiet();
     void transparent_bytes_survive_a_send();
+    void transparent_stream_without_a_pause_is_shown_while_it_runs();
     void bytes_after_the_window_closed_are_dropped_data();
     void bytes_after_the_window_closed_are_dropped();
 };
@@ -210,6 +214,49 @@ void CommInputTest::transparent_bytes_survive_a_send()
     t.b.advance(1);
     QCOMPARE(t.log(), QStringLiteral("发射数据：  41:\n接收数据：  31:32:33:\n"));
     QCOMPARE(t.form->Text1(1), QStringLiteral("31:32:33:\n"));
+}
+
+void CommInputTest::transparent_stream_without_a_pause_is_shown_while_it_runs()
+{
+    Form8Bench t(rx_n846_transparent);
+    const qsizetype chunk = IdleCollector::chunk_bytes;
+    const qsizetype piece = 8192;
+    QByteArray data(3 * chunk + 100, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 256);
+    auto flat = [](QString s) { return s.remove(QLatin1Char('\n')); };
+    const QString prefix = QStringLiteral("接收数据：  ");
+    // a piece every 50 ms: never 100 ms of quiet while the stream runs
+    for (qsizetype sent = 0; sent < data.size();) {
+        const QByteArray next = data.mid(sent, piece);
+        t.deliver(next);
+        sent += next.size();
+        t.b.advance(50);
+        QVERIFY(t.form->Timer1.Enabled());
+        // what is collected never exceeds one chunk; every full chunk is already shown
+        QVERIFY(t.st().frame_text.size() <= 3 * chunk);
+        const qsizetype shown = sent / chunk * chunk;
+        QCOMPARE(t.st().frame_text, hex_text(data.mid(shown, sent - shown)));
+        QCOMPARE(flat(t.form->Text1(1)), hex_text(data.left(shown)));
+        QString log;
+        for (qsizetype at = 0; at < shown; at += chunk)
+            log += prefix + hex_text(data.mid(at, chunk));
+        QCOMPARE(flat(t.log()), log);
+    }
+    QCOMPARE(t.status(2), QStringLiteral("模块状态：接收数据"));
+    // the end of the stream: the rest follows in the receive box and as a log entry of its own
+    t.b.advance(50);
+    QCOMPARE(flat(t.form->Text1(1)), hex_text(data));
+    QVERIFY(t.form->Text1(1).endsWith(hex_text(data.right(16)) + QLatin1Char('\n')));
+    QVERIFY(t.log().endsWith(prefix + hex_text(data.right(100).left(12)) + QLatin1Char('\n')
+                             + hex_text(data.right(88)) + QLatin1Char('\n')));
+    QVERIFY(t.st().frame_text.isEmpty());
+    QVERIFY(!t.form->Timer1.Enabled());
+    // a message after the quiet is a new one: it replaces the receive box
+    t.deliver(bytes("41 42"));
+    t.b.advance(100);
+    QCOMPARE(t.form->Text1(1), QStringLiteral("41:42:\n"));
+    QVERIFY(t.log().endsWith(QStringLiteral("接收数据：  41:42:\n")));
 }
 
 void CommInputTest::bytes_after_the_window_closed_are_dropped_data()
