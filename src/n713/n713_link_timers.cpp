@@ -16,7 +16,6 @@ N713Link::N713Link(Link& l) : QObject(&l), link(l)
     connect(&link.Timer9, &VbTimer::Timer, this, &N713Link::tick_no_answer);
     connect(&link.Timer10, &VbTimer::Timer, this, &N713Link::tick_baud_search);
     connect(&link.Timer11, &VbTimer::Timer, this, &N713Link::tick_queries);
-    connect(&link.Timer5, &VbTimer::Timer, this, &N713Link::tick_watchdog);
 }
 
 N713Link& n713_link(Link& link)
@@ -145,11 +144,4 @@ void N713Link::tick_queries()
         f->set_progress(0);
         link.Timer11.setEnabled(false);
     }
-}
-
-void N713Link::tick_watchdog()
-{
-    link.Timer5.setEnabled(false);
-    if (link.MSComm1.PortOpen())
-        link.MSComm1.setPortOpen(false);
 }

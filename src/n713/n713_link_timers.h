@@ -1,6 +1,6 @@
 #pragma once
 // The main window's timers that carry the N713 connection: the probe (Timer8), its no-answer question
-// (Timer9), the baud search (Timer10), the handshake queries (Timer11) and the reply watchdog (Timer5).
+// (Timer9), the baud search (Timer10) and the handshake queries (Timer11); the reply watchdog (Timer5) is the link's.
 // One object per link; it also holds the working-mode window while that is open.
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,6 @@ public:
     void tick_no_answer();     // Timer9
     void tick_baud_search();   // Timer10
     void tick_queries();       // Timer11
-    void tick_watchdog();      // Timer5
     // Stops the probe, no-answer, search and query timers (the window that started them is closing).
     void stop_handshake();
 

@@ -88,7 +88,9 @@ void ParsersFuzzTest::parser_survives_any_bytes_data()
                                            {rx_n847_settings, "Form4.show"},
                                            {rx_n846_settings, "Form1.show"},
                                            {rx_n847_data, "Form4.show"},
-                                           {rx_alarm_terminal, "Form23.show"}};
+                                           {rx_alarm_terminal, "Form23.show"},
+                                           {rx_n846_handshake, "Form5.show"},
+                                           {rx_n846_rehandshake, "Form5.show"}};
     for (const auto& c : cases) {
         QTest::addRow("%d with %s open", c.first, qPrintable(c.second)) << c.first << c.second << false;
         QTest::addRow("%d after %s closed", c.first, qPrintable(c.second)) << c.first << c.second << true;
@@ -139,7 +141,9 @@ void ParsersFuzzTest::parser_survives_any_bytes()
         // Modal windows that open meanwhile (wait boxes) are closed at once.
         bool in_form14 = false;
         b.link->modal_hook = [&](QDialog* d) {
-            if (d->objectName() == QLatin1String("Form14") && !in_form14 && !close_first) {
+            const bool working_mode =
+                d->objectName() == QLatin1String("Form14") || d->objectName() == QLatin1String("Form5");
+            if (working_mode && !in_form14 && !close_first) {
                 in_form14 = true;
                 if (!b.link->MSComm1.PortOpen())
                     b.open();

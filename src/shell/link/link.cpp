@@ -74,6 +74,8 @@ Link::Link(Clock& clk, Prompter& p, QObject* parent)
       prompter(p)
 {
     MSComm1.device_for_port = [this](int n) { return device_of(n); };
+    // The reply watchdog serves every handshake that starts it: a reply stalled after its command byte.
+    connect(&Timer5, &VbTimer::Timer, this, &Link::tick_watchdog);
     MSComm1.OnComm = [this] {
         if (MSComm1.CommEvent() != MsComm::comEvReceive)
             return;
@@ -174,4 +176,11 @@ void Link::report_port_failure(const QString& device, const QString& error)
     StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
     prompter.tell(QStringLiteral("串口 %1 出错，已经关闭：%2").arg(device, error), QStringLiteral("端口错误"),
                   PromptIcon::Warning);
+}
+
+void Link::tick_watchdog()
+{
+    Timer5.setEnabled(false);
+    if (MSComm1.PortOpen())
+        MSComm1.setPortOpen(false);
 }

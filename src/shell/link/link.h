@@ -111,6 +111,9 @@ public:
     void show_child(QWidget* window);
     std::function<void(QWidget*)> child_host;
 
+    // Timer5, the reply watchdog of the handshakes: a reply that stopped after its command byte closes the port.
+    void tick_watchdog();
+
     // The blocking pause before some sends.
     void pause_ms(int ms);
 
