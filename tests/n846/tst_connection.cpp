@@ -2,6 +2,7 @@
 // and the window it opens, the query sequence, the no-answer question and the baud search, the re-power
 // path through the confirm box and the restart wait, and the watchdog; with the manual clock.
 #include "n846/form5.h"
+#include "n846/form8.h"
 #include "n846/register_module.h"
 #include "support/bench.h"
 #include "support/sim_n846.h"
@@ -125,6 +126,8 @@ private slots:
     void status_opens_the_settings_window();
     void queries_open_the_communication_window_data();
     void queries_open_the_communication_window();
+    void handshake_hands_the_port_to_form8_data();
+    void handshake_hands_the_port_to_form8();
     void not_online_returns_to_the_choice();
     void silent_module_answer_no();
     void baud_search_finds_the_rate();
@@ -333,6 +336,55 @@ void TstN846Connection::queries_open_the_communication_window()
     QVERIFY(!r.link().MSComm1.DTREnable());
     QVERIFY(!r.link().Timer6.Enabled());
     QCOMPARE(r.b.prompter.texts().last(), ready);
+}
+
+void TstN846Connection::handshake_hands_the_port_to_form8_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("two length bytes") << QByteArray("N846-PLUS-1") << hex("D7 01 0102 0001 31");
+    QTest::newRow("one length byte") << QByteArray("N846-08-A01") << hex("D7 01 0102 01 31");
+}
+
+// The real communication window takes the port as the handshake leaves it and sends in the length variant
+// that the version answer chose.
+void TstN846Connection::handshake_hands_the_port_to_form8()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, frame);
+    Rig r(true);
+    r.b.make_main();
+    r.sim.mode = 0x80;
+    r.sim.work_mode = 0x80;
+    r.sim.transfer_format = 0x80;
+    r.sim.version = version;
+    r.sim.install(*r.b.module);
+    r.b.module->split = true;
+    r.run([&](Form5& f) {
+        r.confirm(f);
+        r.b.advance(100);
+        settle();
+        for (int i = 0; i < 3; ++i) {
+            r.b.advance(500);
+            settle();
+        }
+        QVERIFY(!f.isVisible());
+    });
+    QCOMPARE(r.b.module->times_of(hex("D7F903")), QList<qint64>{1100});
+    QCOMPARE(r.b.module->times_of(hex("D7EC")), QList<qint64>{1600});
+    auto* form8 = qobject_cast<Form8*>(find_window(QStringLiteral("Form8")));
+    QVERIFY(form8);
+    QCOMPARE(form8->windowTitle(), QStringLiteral("N846-主动/格式传输"));
+    QCOMPARE(r.link().st.rx_parser, int(rx_n846_formatted));
+    QVERIFY(!r.link().MSComm1.DTREnable());
+    QCOMPARE(r.b.prompter.texts().last(), ready);
+    r.b.module->split = false;
+    r.b.module->forget();
+    form8->setText1(3, QStringLiteral("01:02:"));
+    form8->setText1(2, QStringLiteral("31:"));
+    click(form8, QStringLiteral("Command1(0)"));
+    settle();
+    QCOMPARE(r.b.module->received, frame);
 }
 
 void TstN846Connection::not_online_returns_to_the_choice()
