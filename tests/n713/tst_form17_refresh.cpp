@@ -170,6 +170,7 @@ void TstForm17Refresh::second_refresh_starts_after_400_ms()
     o.module().silent = true;
     click(o.form, "Command8");
     o.b.advance(2000);
+    settle();  // the first refresh's queries reach the module before they are forgotten
     o.module().forget();
     const qint64 t1 = o.b.clock.now_ms();
     click(o.form, "Command8");
