@@ -219,29 +219,22 @@ void Form8::place()
 
 QPlainTextEdit* Form8::area(int index) const
 {
-    return index >= 0 && index < 3 ? areas_[static_cast<size_t>(index)] : nullptr;
+    return text1_.area(index);
 }
 
 QLineEdit* Form8::box(int index) const
 {
-    return index >= 3 && index < 6 ? boxes_[static_cast<size_t>(index - 3)] : nullptr;
+    return text1_.box(index);
 }
 
 QString Form8::Text1(int index) const
 {
-    if (QPlainTextEdit* a = area(index))
-        return a->toPlainText();
-    if (QLineEdit* b = box(index))
-        return b->text();
-    return {};
+    return text1_.text(index);
 }
 
 void Form8::setText1(int index, const QString& text)
 {
-    if (QPlainTextEdit* a = area(index))
-        a->setPlainText(text);
-    else if (QLineEdit* b = box(index))
-        b->setText(text);
+    text1_.set_text(index, text);
 }
 
 void Form8::clear_text(int index)

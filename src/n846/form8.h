@@ -4,6 +4,7 @@
 // for its stored data or its memory state, logs every frame, and reads the module's parameters back into
 // its panel. Its receive side lives in n846_comm_input (parsers 4, 5, 6 and the idle flush) and
 // n846_comm_refresh (the read-back ticks and parser 12).
+#include "shell/link/controls.h"
 #include "shell/link/idle_collector.h"
 #include "shell/link/receive_view.h"
 #include "shell/link/vb_timer.h"
@@ -102,8 +103,9 @@ private:
     void stop_timers();
 
     Link& link_;
-    std::array<QPlainTextEdit*, 3> areas_{};
-    std::array<QLineEdit*, 3> boxes_{};
+    TextArray text1_;
+    std::array<QPlainTextEdit*, 3>& areas_ = text1_.areas;
+    std::array<QLineEdit*, 3>& boxes_ = text1_.boxes;
     std::array<QLabel*, 7> label2_{};
     std::array<QLabel*, 35> label1_{};
     std::array<QPushButton*, 5> command1_{};

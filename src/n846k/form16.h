@@ -3,6 +3,7 @@
 // transfer format select (passive requests, formatted frames or bare bytes), asks a passive module for its
 // stored data or its memory state, logs every frame, and starts the read-back of the module's parameters.
 // Its receive side (parser, idle flush, read-back ticks) lives in n846k_comm_input / n846k_comm_readback.
+#include "shell/link/controls.h"
 #include "shell/link/idle_collector.h"
 #include "shell/link/receive_view.h"
 #include "shell/link/vb_timer.h"
@@ -84,8 +85,9 @@ private:
     bool refuse(const QString& text, const QString& title);
 
     Link& link_;
-    std::array<QPlainTextEdit*, 3> areas_{};
-    std::array<QLineEdit*, 3> boxes_{};
+    TextArray text1_;
+    std::array<QPlainTextEdit*, 3>& areas_ = text1_.areas;
+    std::array<QLineEdit*, 3>& boxes_ = text1_.boxes;
     std::array<QLabel*, 7> label2_{};
     std::array<QLabel*, 35> label1_{};
     std::array<QPushButton*, 5> command1_{};

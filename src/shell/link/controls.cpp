@@ -285,3 +285,30 @@ QWidget* main_window()
             return w;
     return nullptr;
 }
+
+QPlainTextEdit* TextArray::area(int index) const
+{
+    return index >= 0 && index < 3 ? areas[static_cast<size_t>(index)] : nullptr;
+}
+
+QLineEdit* TextArray::box(int index) const
+{
+    return index >= 3 && index < 6 ? boxes[static_cast<size_t>(index - 3)] : nullptr;
+}
+
+QString TextArray::text(int index) const
+{
+    if (QPlainTextEdit* a = area(index))
+        return a->toPlainText();
+    if (QLineEdit* b = box(index))
+        return b->text();
+    return {};
+}
+
+void TextArray::set_text(int index, const QString& text)
+{
+    if (QPlainTextEdit* a = area(index))
+        a->setPlainText(text);
+    else if (QLineEdit* b = box(index))
+        b->setText(text);
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -22,6 +23,17 @@ class QRadioButton;
 class QScrollBar;
 class QToolButton;
 class QWidget;
+
+// The `Text1` control array of the data communication windows: three text areas (indexes 0-2), then three
+// one-line boxes (3-5).
+struct TextArray {
+    std::array<QPlainTextEdit*, 3> areas{};
+    std::array<QLineEdit*, 3> boxes{};
+    QPlainTextEdit* area(int index) const;  // null outside 0-2
+    QLineEdit* box(int index) const;        // null outside 3-5
+    QString text(int index) const;
+    void set_text(int index, const QString& text);
+};
 
 // The windows' Chinese font (宋体) at a point size.
 QFont song_font(qreal points);
