@@ -31,12 +31,8 @@ QString indexed(const char* name, int i)
 QComboBox* pick_list(QWidget* parent, const QString& name, const QStringList& items, const QString& text,
                      const QRect& place)
 {
-    QComboBox* c = make_combo(parent, name, place);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setReadOnly(true);
-    c->addItems(items);
-    c->setCurrentText(text);
+    QComboBox* c = make_list_combo(parent, name, items, QString(), place);
+    set_combo_text(c, text);  // the starting text is an item, and chosen as one
     return c;
 }
 
