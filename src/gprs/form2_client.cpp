@@ -85,7 +85,8 @@ void Form2::build_client_tab(QWidget* p)
     for (QPlainTextEdit* area : Text4) {
         KeyFilter* f = install_key_filter(area, KeyRule::HexTyping);
         f->set_target(Text4[1]);
-        f->set_active([this] { return Option2[0]->isChecked(); });
+        // The option may go before the areas when the window is torn down: asked through a guarded pointer.
+        f->set_active([hex = QPointer<QRadioButton>(Option2[0])] { return hex && hex->isChecked(); });
     }
 }
 

@@ -98,7 +98,10 @@ void Form2::build_server_tab(QWidget* p)
     caption(send_group, 2, QStringLiteral("数据发送区"), twips_rect(240, 630, 1455, 255));
     Text6 = make_text_area(send_group, QStringLiteral("Text6"), twips_rect(120, 960, 5175, 2295));
     // Hex keys only while the hex send form is chosen; text keys pass.
-    install_key_filter(Text6, KeyRule::HexPairsAtCaret)->set_active([this] { return Option3[0]->isChecked(); });
+    // The option may go before the area when the window is torn down: asked through a guarded pointer.
+    install_key_filter(Text6, KeyRule::HexPairsAtCaret)->set_active([hex = QPointer<QRadioButton>(Option3[0])] {
+        return hex && hex->isChecked();
+    });
     ProgressBar2 = new QProgressBar(send_group);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
     ProgressBar2->setGeometry(twips_rect(120, 3330, 5175, 255));
