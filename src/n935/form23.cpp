@@ -307,19 +307,29 @@ void Form23::receive()
     Link& link = link_;
     link.MSComm1.setInputLen(1);
     while (link.MSComm1.InBufferCount() > 0) {
-        link.st.comm_bytes = link.MSComm1.Input();
-        if (link.st.comm_bytes.isEmpty())
+        // Everything waiting in one read; the quiet timer restarts once per read, not once per byte.
+        link.st.comm_bytes = link.MSComm1.read_waiting();
+        const QByteArray bytes = link.st.comm_bytes;
+        if (bytes.isEmpty())
             break;
-        const auto byte = static_cast<quint8>(link.st.comm_bytes.at(0));
-        if (link.st.echo_test_off == 0) {
-            match_echo(byte);
+        qsizetype shown = 0;  // bytes of the read already in the record
+        auto record = [&](qsizetype end) {
+            const QByteArray run = bytes.mid(shown, end - shown);
+            if (Check2->isChecked())
+                append_hex_text(link.st.terminal_receive_text, run);
+            else
+                link.st.terminal_receive_text += QString::fromLatin1(run);  // one character per byte, 80-FF as Latin-1
+            shown = end;
+        };
+        for (qsizetype i = 0; link.st.echo_test_off == 0 && i < bytes.size(); ++i) {
+            // A link test runs: what came before its message counts as received before it.
+            record(i);
+            Timer2.restart(flush_quiet_ms);
+            match_echo(static_cast<quint8>(bytes.at(i)));
             if (!self || closed_)
                 return;  // closed while its message was open: the parser drops what is left
         }
-        if (Check2->isChecked())
-            link.st.terminal_receive_text += hex_byte_text(byte) + QLatin1Char(':');
-        else
-            link.st.terminal_receive_text += QChar(byte);  // one character per byte, 80-FF as Latin-1
+        record(bytes.size());
         Timer2.restart(flush_quiet_ms);
     }
 }
