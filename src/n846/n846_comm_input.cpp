@@ -7,7 +7,6 @@
 #include "n846/d7_reader.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace n846 {
 
@@ -42,18 +41,8 @@ bool short_lengths(const Link& link)
     return link.st.short_length_firmware == -1;
 }
 
-quint8 at(const Link& link, int i)
-{
-    return static_cast<quint8>(link.st.comm_bytes.at(i));
-}
-
-QByteArray bytes_of(std::initializer_list<quint8> list)
-{
-    QByteArray b;
-    for (quint8 v : list)
-        b.append(static_cast<char>(v));
-    return b;
-}
+using comm::bytes_of;
+using comm::field_byte;
 
 void back_to_start(Link& link)
 {
@@ -90,8 +79,8 @@ void formatted_complete(Link& link, Form8& form, const QByteArray& data)
 void formatted_header(Link& link, Form8& form, int length)
 {
     ModuleState& st = link.st;
-    st.rx_addr_byte1 = at(link, 0);
-    st.rx_addr_byte2 = at(link, 1);
+    st.rx_addr_byte1 = field_byte(link, 0);
+    st.rx_addr_byte2 = field_byte(link, 1);
     st.rx_data_length = length;
     if (length == 0)
         formatted_complete(link, form, {});
@@ -106,12 +95,12 @@ bool formatted_pass(Link& link, Form8& form)
     case fmt_start:
         if (!take_field(link, 1))
             return false;
-        expect_field(link, at(link, 0) == data_frames::lead ? fmt_command : fmt_start, 1);
+        expect_field(link, field_byte(link, 0) == data_frames::lead ? fmt_command : fmt_start, 1);
         return true;
     case fmt_command: {
         if (!take_field(link, 1))
             return false;
-        const quint8 command = at(link, 0);
+        const quint8 command = field_byte(link, 0);
         if (command == data_frames::status_sent) {
             form.append_log(log_received_command, QStringLiteral("D7:FA:"));
             form.set_status(QStringLiteral("发送成功"));
@@ -133,12 +122,12 @@ bool formatted_pass(Link& link, Form8& form)
     case fmt_header_short:
         if (!take_field(link, 3))
             return false;
-        formatted_header(link, form, at(link, 2));
+        formatted_header(link, form, field_byte(link, 2));
         return true;
     case fmt_header_long:
         if (!take_field(link, 4))
             return false;
-        formatted_header(link, form, at(link, 2) * 256 + at(link, 3));
+        formatted_header(link, form, field_byte(link, 2) * 256 + field_byte(link, 3));
         return true;
     case fmt_data:
         if (!take_field(link, st.rx_data_length))
@@ -187,7 +176,7 @@ bool passive_pass(Link& link, Form8& form)
     case pas_start: {
         if (!take_field(link, 1))
             return false;
-        switch (at(link, 0)) {
+        switch (field_byte(link, 0)) {
         case data_frames::passive_reply::answer:
             if (short_form)
                 expect_field(link, pas_answer_short, 3);
@@ -220,9 +209,9 @@ bool passive_pass(Link& link, Form8& form)
             back_to_start(link);
             break;
         case 2: {  // after a read: the length of the stored message
-            st.rx_addr_byte1 = at(link, 0);
-            st.rx_addr_byte2 = at(link, 1);
-            st.rx_data_length = tail == 3 ? at(link, 2) : at(link, 2) * 256 + at(link, 3);
+            st.rx_addr_byte1 = field_byte(link, 0);
+            st.rx_addr_byte2 = field_byte(link, 1);
+            st.rx_data_length = tail == 3 ? field_byte(link, 2) : field_byte(link, 2) * 256 + field_byte(link, 3);
             if (st.rx_data_length != 0)
                 expect_field(link, tail == 3 ? pas_read_short : pas_read_long, st.rx_data_length + 1);
             else
@@ -236,7 +225,7 @@ bool passive_pass(Link& link, Form8& form)
             } else {
                 // Only "0" reads as empty here, unlike the one-byte variant where only "1" reads as data.
                 log_answer(form, QStringLiteral("21:") + hex_text(st.comm_bytes),
-                           at(link, 2) == '0' ? QStringLiteral("内存已空") : QStringLiteral("内存不空"));
+                           field_byte(link, 2) == '0' ? QStringLiteral("内存已空") : QStringLiteral("内存不空"));
                 back_to_start(link);
             }
             break;
@@ -255,7 +244,7 @@ bool passive_pass(Link& link, Form8& form)
     case pas_empty_long:
         if (!take_field(link, 1))
             return false;
-        if (at(link, 0) == data_frames::request_end) {
+        if (field_byte(link, 0) == data_frames::request_end) {
             log_answer(form,
                        QStringLiteral("21:") + address_text(link)
                            + (st.rx_state == pas_empty_short ? QStringLiteral("00:0D:") : QStringLiteral("00:00:0D:")),
@@ -283,7 +272,7 @@ bool passive_pass(Link& link, Form8& form)
         if (!take_field(link, 1))
             return false;
         back_to_start(link);
-        if (at(link, 0) == data_frames::request_end) {
+        if (field_byte(link, 0) == data_frames::request_end) {
             // frame_text holds "21:" a1 a2 s; only the status "1" reads as data waiting
             const bool holds_data = st.frame_text.mid(9, 2) == QLatin1String("31");
             log_answer(form, st.frame_text + QStringLiteral("0D:"),
@@ -302,59 +291,32 @@ bool passive_pass(Link& link, Form8& form)
 // everything that waits; a chunk of a running stream may wait for the next showing.
 void show_transparent(Link& link, Form8& form, bool quiet)
 {
-    using receive_view::BoxFeed;
     ModuleState& st = link.st;
-    const bool continues = form.collector.showing();
-    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
-    // a stream that ended with a full chunk has nothing more to show
-    if (!continues || !st.frame_text.isEmpty()) {
-        form.append_log(log_received_data, st.frame_text, when);
-        const QString shown = receive_view::display_lines(st.frame_text) + QLatin1Char('\n');
-        form.receive_feed.put(shown, continues ? BoxFeed::Append : BoxFeed::Replace, when);
-    }
+    form.show_collected(log_received_data, st.frame_text, receive_view::display_lines(st.frame_text), quiet);
     form.set_status(QStringLiteral("接收数据"));
-    if (quiet) {
-        form.log_feed.flush();
-        form.receive_feed.flush();
-    }
     st.frame_text.clear();
-}
-
-// Runs passes while bytes wait and the window is there; with the window gone its bytes are dropped.
-template <class Pass>
-void run_parser(Link& link, Form8* window, Pass pass)
-{
-    QPointer<Form8> form(window);
-    if (!form || form->closed()) {
-        drop_waiting(link);
-        return;
-    }
-    while (form && link.MSComm1.InBufferCount() > 0) {
-        if (!pass(link, *form))
-            return;
-    }
 }
 
 }  // namespace
 
 void parse_n846_passive_input(Link& link, Form8* form)
 {
-    run_parser(link, form, passive_pass);
+    comm::run_parser(link, form, [&] { return passive_pass(link, *form); });
 }
 
 void parse_n846_formatted_input(Link& link, Form8* form)
 {
-    run_parser(link, form, formatted_pass);
+    comm::run_parser(link, form, [&] { return formatted_pass(link, *form); });
 }
 
 void parse_n846_transparent_input(Link& link, Form8* form)
 {
-    run_parser(link, form, [](Link& l, Form8& f) {
+    comm::run_parser(link, form, [&] {
         // Everything that waits in one read (the count stays as the parser found it); every read restarts
         // the 100 ms of quiet after which the burst is shown. A stream without a pause is shown a chunk at
         // a time.
-        if (f.collector.collect(l.MSComm1, l.st.frame_text))
-            show_transparent(l, f, false);
+        if (form->collector.collect(link.MSComm1, link.st.frame_text))
+            show_transparent(link, *form, false);
         return true;
     });
 }

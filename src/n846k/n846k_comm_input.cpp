@@ -5,11 +5,10 @@
 #include "n846k/n846k_comm_readback.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
+#include "shell/link/rx_fields.h"
 #include "shell/link/receive_view.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 
 namespace n846k {
 
@@ -35,46 +34,18 @@ enum : int {
     pas_error_tail = 7,  // after "?"
 };
 
-void set_count(Link& link, int n)
-{
-    link.MSComm1.setRThreshold(n);
-    link.MSComm1.setInputLen(n);
-}
-
-void go(Link& link, int state, int count)
-{
-    link.st.rx_state = state;
-    set_count(link, count);
-}
-
 // Reads n bytes into comm_bytes once that many wait; otherwise asks for them and returns false.
 bool take(Link& link, int n)
 {
-    if (link.MSComm1.InBufferCount() < n) {
-        set_count(link, n);
-        return false;
-    }
-    link.MSComm1.setInputLen(n);
-    link.st.comm_bytes = link.MSComm1.Input();
-    if (link.st.comm_bytes.size() != n) {
-        set_count(link, n);
-        return false;
-    }
-    return true;
+    if (take_field(link, n))
+        return true;
+    expect_more(link, n);
+    return false;
 }
 
-quint8 at(const Link& link, int i)
-{
-    return static_cast<quint8>(link.st.comm_bytes.at(i));
-}
-
-QByteArray bytes_of(std::initializer_list<quint8> list)
-{
-    QByteArray b;
-    for (quint8 v : list)
-        b.append(static_cast<char>(v));
-    return b;
-}
+using comm::bytes_of;
+using comm::field_byte;
+constexpr auto go = expect_field;
 
 // Data bytes up to the flush: every byte that waits, in one read; each read restarts the 200 ms of quiet.
 void collect(Link& link, Form16& form)
@@ -86,26 +57,11 @@ void collect(Link& link, Form16& form)
 // everything that waits; a chunk of a running stream may wait for the next showing.
 void show_collected(Link& link, Form16& form, bool quiet)
 {
-    using receive_view::BoxFeed;
     ModuleState& st = link.st;
-    const bool continues = form.collector.showing();
-    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
-    // a stream that ended with a full chunk has nothing more to show
-    if (!continues || !st.rx_hex_text.isEmpty()) {
-        form.append_log(log_received, st.rx_hex_text, when);
-        const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
-        const QString shown = receive_view::display_lines(cut.received);
-        if (continues)
-            form.receive_feed.put(QLatin1Char('\n') + shown, BoxFeed::Append, when);
-        else
-            form.receive_feed.put(shown, BoxFeed::Replace, when);
-        if (cut.sender_changes)
-            form.box(4)->setText(cut.sender);
-    }
-    if (quiet) {
-        form.log_feed.flush();
-        form.receive_feed.flush();
-    }
+    const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
+    if (form.show_collected(log_received, st.rx_hex_text, receive_view::display_lines(cut.received), quiet)
+        && cut.sender_changes)
+        form.box(4)->setText(cut.sender);
     st.rx_hex_text.clear();
 }
 
@@ -126,13 +82,13 @@ bool formatted_pass(Link& link, Form16& form)
     case fmt_start:
         if (!take(link, 1))
             return false;
-        if (at(link, 0) == data_frames::lead)
+        if (field_byte(link, 0) == data_frames::lead)
             go(link, fmt_kind, 1);
         return true;
     case fmt_kind: {
         if (!take(link, 1))
             return false;
-        const quint8 kind = at(link, 0);
+        const quint8 kind = field_byte(link, 0);
         if (kind == data_frames::status_sent || kind == data_frames::status_failed
             || kind == data_frames::status_not_online) {
             form.append_log(log_received, hex_text(bytes_of({data_frames::lead, kind})));
@@ -166,22 +122,22 @@ bool passive_pass(Link& link, Form16& form)
     case pas_start:
         if (!take(link, 1))
             return false;
-        if (at(link, 0) == bang)
+        if (field_byte(link, 0) == bang)
             go(link, pas_address, 2);
-        else if (at(link, 0) == data_frames::passive_reply::format_error)
+        else if (field_byte(link, 0) == data_frames::passive_reply::format_error)
             go(link, pas_error_tail, 3);
         return true;
     case pas_address:
         if (!take(link, 2))
             return false;
-        st.passive_addr_byte1 = at(link, 0);
-        st.passive_addr_byte2 = at(link, 1);
+        st.passive_addr_byte1 = field_byte(link, 0);
+        st.passive_addr_byte2 = field_byte(link, 1);
         go(link, pas_third, 1);
         return true;
     case pas_third: {
         if (!take(link, 1))
             return false;
-        const quint8 b = at(link, 0);
+        const quint8 b = field_byte(link, 0);
         switch (st.passive_request_kind) {
         case 1:  // read: the length's high byte
             st.passive_len_hi = b;
@@ -204,7 +160,7 @@ bool passive_pass(Link& link, Form16& form)
     case pas_length_lo: {
         if (!take(link, 1))
             return false;
-        st.passive_len_lo = at(link, 0);
+        st.passive_len_lo = field_byte(link, 0);
         const int length = st.passive_len_hi * 256 + st.passive_len_lo;
         if (length != 0) {
             st.rx_hex_text = hex_text(
@@ -220,7 +176,7 @@ bool passive_pass(Link& link, Form16& form)
         if (!take(link, 1))
             return false;
         form.append_log(log_received,
-                        hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, 0, 0, at(link, 0)})));
+                        hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2, 0, 0, field_byte(link, 0)})));
         go(link, pas_start, 1);
         return true;
     case pas_collect:
@@ -230,7 +186,7 @@ bool passive_pass(Link& link, Form16& form)
         if (!take(link, 2))
             return false;
         form.append_log(log_received, hex_text(bytes_of({bang, st.passive_addr_byte1, st.passive_addr_byte2,
-                                                         st.passive_len_hi, at(link, 0), at(link, 1)})));
+                                                         st.passive_len_hi, field_byte(link, 0), field_byte(link, 1)})));
         go(link, pas_start, 1);
         return true;
     case pas_error_tail:
@@ -308,26 +264,13 @@ void comm_flush(Link& link, Form16& form)
     set_refreshing(link, form, false);
 }
 
-void parse_n846k_comm_input(Link& link, Form16* window)
+void parse_n846k_comm_input(Link& link, Form16* form)
 {
-    QPointer<Form16> form(window);
-    if (!form || form->closed()) {
-        // The window is gone: its bytes are dropped and nothing else is touched.
-        link.MSComm1.setInputLen(0);
-        link.MSComm1.Input();
-        go(link, 0, 1);
-        return;
-    }
-    while (form && link.MSComm1.InBufferCount() > 0) {
+    comm::run_parser(link, form, [&] {
         // The flag may have been changed by code that does not know the roles.
         set_refreshing(link, *form, link.st.refreshing);
-        const Form16::Role role = form->state_owner;
-        const bool more = role == Form16::Role::readback ? comm_readback_pass(link, *form) : data_pass(link, *form);
-        if (!more)
-            return;
-    }
-    if (!form)
-        go(link, 0, 1);
+        return form->state_owner == Form16::Role::readback ? comm_readback_pass(link, *form) : data_pass(link, *form);
+    });
 }
 
 }  // namespace n846k

@@ -1,0 +1,158 @@
+#pragma once
+// The communication window of the N846 and the N846K (Form8, Form16): one layout, built here from a
+// module's description, with what both do the same way: the log, the receive box and the send area with
+// their feeds, the address boxes, the parameter panel "系统参数显示" and its identity toggle, the byte
+// count of the send area, the showing of collected data, leaving and closing. Each module's window adds
+// its captions, its ways of sending, its read-back and its receive parsers.
+//
+//   Text1(0) log          Text1(1) receive box    Text1(2) send area
+//   Text1(3) receiver     Text1(4) sender         Text1(5) module address
+//   Command1(0) 发送数据  (1) 读取数据  (3) 判断内存  (2) 退出  (4) 参数刷新 (in the panel)
+#include "shell/link/controls.h"
+#include "shell/link/idle_collector.h"
+#include "shell/link/module_state.h"
+#include "shell/link/receive_view.h"
+#include "shell/link/vb_timer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class Link;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// What differs between the modules' windows in the shared layout.
+struct CommLayout {
+    const char* object_name;
+    QString title;    // until the window's load sets its own
+    QString heading;  // Label2(6)
+    int height;       // twips
+    // The receive box takes hex typing (else it only shows).
+    bool receive_typing;
+    // A click on "源码区" empties the log.
+    bool log_caption_clears;
+    // While a button's click runs it stays disabled (a click that pauses cannot be clicked again).
+    bool buttons_wait;
+    // Parameter panel rows from the top: the caption and the value label's design name; a row with no
+    // caption is a hidden value label that takes no row. `waiting` is the text of a value label outside
+    // the Label1 array while nothing is read.
+    struct Row {
+        const char* caption;
+        const char* name;
+        const char* waiting = nullptr;
+    };
+    QList<Row> rows;
+    int row_top, row_pitch;
+    int second_word_width;  // Label1(27)
+    // Log entries: text past this many characters goes on lines of its own, except after these prefixes.
+    int log_split_width;
+    QStringList whole_line_prefixes;
+    // Collected data in the receive box: a line break after each showing (else between showings).
+    bool break_after_showing;
+    // The idle flush timer: its design name, interval and the quiet time of the collector.
+    const char* flush_timer;
+    int flush_interval;
+    int quiet_ms;
+    // The flag "this module's communication window is open".
+    int ModuleState::*open_flag;
+};
+
+class CommWindow : public QWidget {
+    Q_OBJECT
+public:
+    CommWindow(Link& link, const CommLayout& layout, QWidget* parent);
+    ~CommWindow() override;
+
+    QPlainTextEdit* area(int index) const { return text1_.area(index); }
+    QLineEdit* box(int index) const { return text1_.box(index); }
+    QString Text1(int index) const { return text1_.text(index); }
+    void setText1(int index, const QString& text) { text1_.set_text(index, text); }
+    // Empties one of the three areas (File menu); emptying the send area resets the byte count.
+    void clear_text(int index);
+
+    QLabel* Label1(int index) const;  // 0..9, 27, 30, 33, 34
+    QLabel* const* label1_array() const { return label1_.data(); }  // by Label1 index, unused ones null
+    QPushButton* Command1(int index) const { return command1_[static_cast<size_t>(index)]; }
+
+    // A log entry "<prefix><text>", at the end of the log after what a running stream left waiting; a
+    // chunk of a running stream may wait for the next showing.
+    void append_log(const QString& prefix, const QString& text,
+                    receive_view::BoxFeed::When when = receive_view::BoxFeed::Now);
+    // One showing of collected data: its log entry and `shown` in the receive box (in place of what the
+    // box held, or after it when the stream goes on from a full chunk). `quiet`: the idle flush, which
+    // puts in everything that waits. False when nothing was put (a stream that ended with a full chunk).
+    bool show_collected(const QString& log_prefix, const QString& hex, const QString& shown, bool quiet);
+
+    // True once the window has run its close handling (it is deleted soon after).
+    bool closed() const { return closed_; }
+    // Places the window (or its frame in the main window) at its design place and size.
+    void place();
+    // Closes the window for a fresh one that takes over the open port: its timers stop, the port, panel 1
+    // and the open flag are left to the new window.
+    void discard();
+
+    VbTimer flush_timer;  // idle flush of collected data
+    VbTimer Timer3;       // read-back ticks
+    IdleCollector collector;
+    receive_view::BoxFeed log_feed;      // Text1(0)
+    receive_view::BoxFeed receive_feed;  // Text1(1)
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The module's part of the buttons.
+    virtual void send_data() = 0;
+    virtual void passive_request(bool memory_check) = 0;
+    virtual void start_refresh() = 0;
+    // "退出": the port closes and the window goes.
+    virtual void leave();
+
+    // A module address of three whole bytes, else the refusal.
+    bool module_address_ok();
+    // Every value label shows that nothing is read yet.
+    void reset_value_labels();
+    // The send area's whole bytes in the count and on panel 3.
+    void send_area_changed();
+    // A value label of the panel outside the Label1 array, by its design name.
+    QLabel* panel_label(const char* name) const;
+
+    Link& link_;
+    TextArray text1_;
+    std::array<QPlainTextEdit*, 3>& areas_ = text1_.areas;
+    std::array<QLineEdit*, 3>& boxes_ = text1_.boxes;
+    std::array<QLabel*, 7> label2_{};
+    std::array<QPushButton*, 5> command1_{};
+
+private:
+    void build();
+    void build_panel();
+    void Command1_Click(int index);
+    void toggle_identity_words();
+    void stop_timers();
+
+    const CommLayout& layout_;
+    std::array<QLabel*, 35> label1_{};
+    QGroupBox* frame1_ = nullptr;
+    bool closed_ = false;
+};
+
+namespace comm {
+
+// Runs a parser's passes while bytes wait and the window stays; false from a pass: more bytes are needed.
+// With the window gone or closing, what waits is read and dropped and nothing else is touched.
+void run_parser(Link& link, CommWindow* window, const std::function<bool()>& pass);
+
+// Byte i of the field last read (comm_bytes).
+quint8 field_byte(const Link& link, int i);
+QByteArray bytes_of(std::initializer_list<quint8> list);
+
+}  // namespace comm
