@@ -53,17 +53,17 @@ CommWindow::CommWindow(Link& link, const CommLayout& layout, QWidget* parent)
       flush_timer(link.clock, QLatin1String(layout.flush_timer), layout.flush_interval, false, this),
       Timer3(link.clock, QStringLiteral("Timer3"), 100, false, this),
       collector(flush_timer, layout.quiet_ms),
-      log_feed(link.clock),
-      receive_feed(link.clock),
       link_(link),
-      layout_(layout)
+      layout_(layout),
+      log_feed_(link.clock),
+      receive_feed_(link.clock)
 {
     setObjectName(QLatin1String(layout.object_name));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(layout.title);
     build();
-    log_feed.attach(areas_[0]);
-    receive_feed.attach(areas_[1]);
+    log_feed_.attach(areas_[0]);
+    receive_feed_.attach(areas_[1]);
 }
 
 CommWindow::~CommWindow() = default;
@@ -181,9 +181,9 @@ void CommWindow::place()
 void CommWindow::clear_text(int index)
 {
     if (index == 0)
-        log_feed.drop();
+        log_feed_.drop();
     else if (index == 1)
-        receive_feed.drop();
+        receive_feed_.drop();
     if (QPlainTextEdit* a = area(index)) {
         a->clear();
         if (index == 2)
@@ -199,7 +199,7 @@ QLabel* CommWindow::Label1(int index) const
 void CommWindow::append_log(const QString& prefix, const QString& text, receive_view::BoxFeed::When when)
 {
     const int split = layout_.whole_line_prefixes.contains(prefix) ? int(text.size()) : layout_.log_split_width;
-    log_feed.put(log_entry_text(prefix, text, split), receive_view::BoxFeed::Append, when);
+    log_feed_.put(log_entry_text(prefix, text, split), receive_view::BoxFeed::Append, when);
 }
 
 bool CommWindow::show_collected(const QString& log_prefix, const QString& hex, const QString& shown, bool quiet)
@@ -212,17 +212,22 @@ bool CommWindow::show_collected(const QString& log_prefix, const QString& hex, c
     if (put) {
         append_log(log_prefix, hex, when);
         if (layout_.break_after_showing)
-            receive_feed.put(shown + QLatin1Char('\n'), continues ? BoxFeed::Append : BoxFeed::Replace, when);
+            receive_feed_.put(shown + QLatin1Char('\n'), continues ? BoxFeed::Append : BoxFeed::Replace, when);
         else if (continues)
-            receive_feed.put(QLatin1Char('\n') + shown, BoxFeed::Append, when);
+            receive_feed_.put(QLatin1Char('\n') + shown, BoxFeed::Append, when);
         else
-            receive_feed.put(shown, BoxFeed::Replace, when);
+            receive_feed_.put(shown, BoxFeed::Replace, when);
     }
     if (quiet) {
-        log_feed.flush();
-        receive_feed.flush();
+        log_feed_.flush();
+        receive_feed_.flush();
     }
     return put;
+}
+
+void CommWindow::show_received(const QString& text)
+{
+    receive_feed_.put(text, receive_view::BoxFeed::Replace);
 }
 
 void CommWindow::Command1_Click(int index)

@@ -90,6 +90,8 @@ public:
     // box held, or after it when the stream goes on from a full chunk). `quiet`: the idle flush, which
     // puts in everything that waits. False when nothing was put (a stream that ended with a full chunk).
     bool show_collected(const QString& log_prefix, const QString& hex, const QString& shown, bool quiet);
+    // The receive box takes a frame's text in place of what it held.
+    void show_received(const QString& text);
 
     // True once the window has run its close handling (it is deleted soon after).
     bool closed() const { return closed_; }
@@ -102,8 +104,6 @@ public:
     VbTimer flush_timer;  // idle flush of collected data
     VbTimer Timer3;       // read-back ticks
     IdleCollector collector;
-    receive_view::BoxFeed log_feed;      // Text1(0)
-    receive_view::BoxFeed receive_feed;  // Text1(1)
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,6 +140,9 @@ private:
     void stop_timers();
 
     const CommLayout& layout_;
+    // Every entry of the log and every text of the receive box goes through these.
+    receive_view::BoxFeed log_feed_;      // Text1(0)
+    receive_view::BoxFeed receive_feed_;  // Text1(1)
     std::array<QLabel*, 35> label1_{};
     QGroupBox* frame1_ = nullptr;
     bool closed_ = false;

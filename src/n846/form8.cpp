@@ -108,11 +108,6 @@ void Form8::set_status(const QString& word)
     link_.StatusBar1.setText(2, string_table(103) + word);
 }
 
-void Form8::show_received(const QString& text)
-{
-    receive_feed.put(text, receive_view::BoxFeed::Replace);
-}
-
 void Form8::send_data()
 {
     ModuleState& st = link_.st;

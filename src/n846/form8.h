@@ -22,8 +22,6 @@ public:
 
     // Panel 2: "模块状态：" and the word.
     void set_status(const QString& word);
-    // The receive box takes a frame's or a burst's text in place of what it held.
-    void show_received(const QString& text);
 
     // The three senders: each builds its frame from the boxes, writes it, logs it and sets panel 2.
     // False when the write failed (nothing logged then).
