@@ -64,6 +64,7 @@ CommWindow::CommWindow(Link& link, const CommLayout& layout, QWidget* parent)
     build();
     log_feed_.attach(areas_[0]);
     receive_feed_.attach(areas_[1]);
+    connect(&flush_timer, &VbTimer::Timer, this, [this] { flush_data(); });
 }
 
 CommWindow::~CommWindow() = default;
@@ -202,15 +203,28 @@ void CommWindow::append_log(const QString& prefix, const QString& text, receive_
     log_feed_.put(log_entry_text(prefix, text, split), receive_view::BoxFeed::Append, when);
 }
 
-bool CommWindow::show_collected(const QString& log_prefix, const QString& hex, const QString& shown, bool quiet)
+void CommWindow::collect_data(QString& collected, bool chunked)
+{
+    if (collector.collect(link_.MSComm1, collected, chunked))
+        show_data(false);
+}
+
+void CommWindow::flush_data()
+{
+    flush_timer.setEnabled(false);
+    show_data(true);
+}
+
+bool CommWindow::show_collected(const QString& log_prefix, QString& collected, const QString& shown_hex, bool quiet)
 {
     using receive_view::BoxFeed;
     const bool continues = collector.showing();
     const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
+    const QString shown = receive_view::display_lines(shown_hex);
     // a stream that ended with a full chunk has nothing more to show
-    const bool put = !continues || !hex.isEmpty();
+    const bool put = !continues || !collected.isEmpty();
     if (put) {
-        append_log(log_prefix, hex, when);
+        append_log(log_prefix, collected, when);
         if (layout_.break_after_showing)
             receive_feed_.put(shown + QLatin1Char('\n'), continues ? BoxFeed::Append : BoxFeed::Replace, when);
         else if (continues)
@@ -222,6 +236,7 @@ bool CommWindow::show_collected(const QString& log_prefix, const QString& hex, c
         log_feed_.flush();
         receive_feed_.flush();
     }
+    collected.clear();
     return put;
 }
 

@@ -86,10 +86,11 @@ public:
     // chunk of a running stream may wait for the next showing.
     void append_log(const QString& prefix, const QString& text,
                     receive_view::BoxFeed::When when = receive_view::BoxFeed::Now);
-    // One showing of collected data: its log entry and `shown` in the receive box (in place of what the
-    // box held, or after it when the stream goes on from a full chunk). `quiet`: the idle flush, which
-    // puts in everything that waits. False when nothing was put (a stream that ended with a full chunk).
-    bool show_collected(const QString& log_prefix, const QString& hex, const QString& shown, bool quiet);
+    // The collect-and-flush steps of received data. Every byte that waits is read into `collected` (hex
+    // text) and the quiet time starts again; with `chunked`, a stream without a pause is shown a full
+    // chunk at a time. When the flush timer runs out, it stops and what was collected is shown.
+    void collect_data(QString& collected, bool chunked = true);
+    virtual void flush_data();
     // The receive box takes a frame's text in place of what it held.
     void show_received(const QString& text);
 
@@ -108,6 +109,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The module's part of a showing of collected data: what goes to the log, the receive box and beside
+    // them. `quiet`: the idle flush, which puts in everything that waits.
+    virtual void show_data(bool quiet) = 0;
+    // One showing: the log entry of all of `collected` and `shown_hex` as display lines in the receive box
+    // (in place of what the box held, or after it when the stream goes on from a full chunk); `collected`
+    // is emptied. False when nothing was put (a stream that ended with a full chunk).
+    bool show_collected(const QString& log_prefix, QString& collected, const QString& shown_hex, bool quiet);
 
     // The module's part of the buttons.
     virtual void send_data() = 0;

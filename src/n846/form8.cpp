@@ -59,7 +59,6 @@ QByteArray send_area_bytes(const QString& text)
 
 Form8::Form8(Link& link, QWidget* parent) : CommWindow(link, form8_layout, parent)
 {
-    connect(&Timer1, &VbTimer::Timer, this, [this] { n846::transparent_flush(link_, *this); });
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846::refresh_tick(link_, *this); });
     load();
 }

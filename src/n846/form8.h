@@ -42,6 +42,7 @@ protected:
     void passive_request(bool memory_check) override;
     void start_refresh() override;
     void leave() override;
+    void show_data(bool quiet) override;
 
 private:
     void load();

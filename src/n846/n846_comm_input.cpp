@@ -287,16 +287,6 @@ bool passive_pass(Link& link, Form8& form)
     }
 }
 
-// Shows the collected transparent data: log entry and receive box. `quiet`: the idle flush, which puts in
-// everything that waits; a chunk of a running stream may wait for the next showing.
-void show_transparent(Link& link, Form8& form, bool quiet)
-{
-    ModuleState& st = link.st;
-    form.show_collected(log_received_data, st.frame_text, receive_view::display_lines(st.frame_text), quiet);
-    form.set_status(QStringLiteral("接收数据"));
-    st.frame_text.clear();
-}
-
 }  // namespace
 
 void parse_n846_passive_input(Link& link, Form8* form)
@@ -313,18 +303,17 @@ void parse_n846_transparent_input(Link& link, Form8* form)
 {
     comm::run_parser(link, form, [&] {
         // Everything that waits in one read (the count stays as the parser found it); every read restarts
-        // the 100 ms of quiet after which the burst is shown. A stream without a pause is shown a chunk at
-        // a time.
-        if (form->collector.collect(link.MSComm1, link.st.frame_text))
-            show_transparent(link, *form, false);
+        // the 100 ms of quiet after which the burst is shown.
+        form->collect_data(link.st.frame_text);
         return true;
     });
 }
 
-void transparent_flush(Link& link, Form8& form)
-{
-    form.Timer1.setEnabled(false);
-    show_transparent(link, form, true);
-}
-
 }  // namespace n846
+
+// The collected transparent data: log entry and receive box.
+void Form8::show_data(bool quiet)
+{
+    show_collected(n846::log_received_data, link_.st.frame_text, link_.st.frame_text, quiet);
+    set_status(QStringLiteral("接收数据"));
+}

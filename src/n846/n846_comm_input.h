@@ -1,6 +1,6 @@
 #pragma once
 // Receive side of the N846 communication window (Form8): one parser for each way of sending, chosen by
-// rx_parser, and the idle flush of the transparent mode.
+// rx_parser, and the showing of what the transparent mode collected (Form8::show_data).
 //
 //   4  parse_n846_passive_input      the module's answers "!", "%", "@", "?" to the passive requests
 //   5  parse_n846_formatted_input    formatted data frames D7 01 and the status frames D7 FA / D7 FF
@@ -17,9 +17,5 @@ namespace n846 {
 void parse_n846_passive_input(Link& link, Form8* form);
 void parse_n846_formatted_input(Link& link, Form8* form);
 void parse_n846_transparent_input(Link& link, Form8* form);
-
-// Timer1: the collected bytes go to the receive box (after the stream's earlier chunks, else in place of
-// what it held) and the log.
-void transparent_flush(Link& link, Form8& form);
 
 }  // namespace n846

@@ -48,7 +48,6 @@ const CommLayout form16_layout{
 
 Form16::Form16(Link& link, QWidget* parent) : CommWindow(link, form16_layout, parent)
 {
-    connect(&rTimer, &VbTimer::Timer, this, [this] { n846k::comm_flush(link_, *this); });
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846k::comm_refresh_tick(link_, *this); });
     load();
 }

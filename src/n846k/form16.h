@@ -23,11 +23,14 @@ public:
     QLabel* Label6() const { return panel_label("Label6"); }
 
     VbTimer& rTimer = flush_timer;  // idle flush
+    // The idle flush also hands the line back to the data role, at state 0.
+    void flush_data() override;
 
 protected:
     void send_data() override;
     void passive_request(bool memory_check) override;
     void start_refresh() override;
+    void show_data(bool quiet) override;
 
 private:
     void load();

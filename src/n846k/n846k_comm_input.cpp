@@ -47,31 +47,11 @@ using comm::bytes_of;
 using comm::field_byte;
 constexpr auto go = expect_field;
 
-// Data bytes up to the flush: every byte that waits, in one read; each read restarts the 200 ms of quiet.
-void collect(Link& link, Form16& form)
-{
-    form.collector.collect(link.MSComm1, link.st.rx_hex_text, false);
-}
-
-// Shows the collected data: log entry, receive box, sender box. `quiet`: the idle flush, which puts in
-// everything that waits; a chunk of a running stream may wait for the next showing.
-void show_collected(Link& link, Form16& form, bool quiet)
-{
-    ModuleState& st = link.st;
-    const FlushCut cut = flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
-    if (form.show_collected(log_received, st.rx_hex_text, receive_view::display_lines(cut.received), quiet)
-        && cut.sender_changes)
-        form.box(4)->setText(cut.sender);
-    st.rx_hex_text.clear();
-}
-
 bool transparent_pass(Link& link, Form16& form)
 {
-    const bool full = form.collector.collect(link.MSComm1, link.st.rx_hex_text);
-    go(link, 0, 1);
     // A stream without a pause is shown a chunk at a time; the idle timer still runs for its end.
-    if (full)
-        show_collected(link, form, false);
+    go(link, 0, 1);
+    form.collect_data(link.st.rx_hex_text);
     return true;
 }
 
@@ -106,7 +86,7 @@ bool formatted_pass(Link& link, Form16& form)
         go(link, fmt_collect, 1);
         return true;
     case fmt_collect:
-        collect(link, form);
+        form.collect_data(st.rx_hex_text, false);
         return true;
     default:
         go(link, fmt_start, 1);
@@ -180,7 +160,7 @@ bool passive_pass(Link& link, Form16& form)
         go(link, pas_start, 1);
         return true;
     case pas_collect:
-        collect(link, form);
+        form.collect_data(st.rx_hex_text, false);
         return true;
     case pas_memory_tail:
         if (!take(link, 2))
@@ -256,13 +236,6 @@ FlushCut flush_cut(const QString& collected, bool passive, bool formatted)
     return cut;
 }
 
-void comm_flush(Link& link, Form16& form)
-{
-    form.rTimer.setEnabled(false);
-    go(link, 0, 1);
-    show_collected(link, form, true);
-    set_refreshing(link, form, false);
-}
 
 void parse_n846k_comm_input(Link& link, Form16* form)
 {
@@ -274,3 +247,19 @@ void parse_n846k_comm_input(Link& link, Form16* form)
 }
 
 }  // namespace n846k
+
+// The collected data: log entry, receive box, and the sender box by mode.
+void Form16::show_data(bool quiet)
+{
+    ModuleState& st = link_.st;
+    const n846k::FlushCut cut = n846k::flush_cut(st.rx_hex_text, st.work_mode == 0, st.transfer_format != 0);
+    if (show_collected(n846k::log_received, st.rx_hex_text, cut.received, quiet) && cut.sender_changes)
+        box(4)->setText(cut.sender);
+}
+
+void Form16::flush_data()
+{
+    n846k::go(link_, 0, 1);
+    CommWindow::flush_data();
+    n846k::set_refreshing(link_, *this, false);
+}

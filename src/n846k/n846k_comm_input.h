@@ -1,5 +1,6 @@
 #pragma once
-// Receive side of the N846K communication window: the parser of rx_parser 15 and the idle flush.
+// Receive side of the N846K communication window: the parser of rx_parser 15 and the showing of what it
+// collected (Form16::show_data, Form16::flush_data).
 //
 // The parser has two roles, chosen before every piece it reads: while `refreshing` is set it reads the
 // replies to the read-back queries (n846k_comm_readback), otherwise the data the module passes on, by
@@ -18,9 +19,6 @@ void parse_n846k_comm_input(Link& link, Form16* form);
 // Sets `refreshing` and hands rx_state to the role that the flag selects: a frame that the other role
 // had half read is not read on as one of the new role's (state 0, count 1).
 void set_refreshing(Link& link, Form16& form, bool on);
-
-// The flush of the collected data (rTimer): log entry, receive box and sender box, by mode.
-void comm_flush(Link& link, Form16& form);
 
 // The receive box and the sender box that a flush fills from the collected hex text. `sender_changes`
 // is false in the transparent modes, where the sender box keeps its text.

@@ -297,7 +297,7 @@ void CommInputTest::role_change_mid_frame_starts_over()
     b.module->send(n846k_reply(0xE4, QByteArray()).left(4));
     settle();
     QCOMPARE(b.link->st.rx_state, int(n846k::reply_marker));
-    n846k::comm_flush(*b.link, *f);
+    f->flush_data();
     QVERIFY(!b.link->st.refreshing);
     QCOMPARE(b.link->st.rx_state, 0);
     b.module->send(hex("D7 FA"));
