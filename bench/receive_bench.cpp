@@ -1,7 +1,9 @@
 // Receive-path benchmark. Streams bursts and steady streams through a pseudo-terminal into the real
 // receiving windows (the N846K communication window in active transparent mode, the N713 communication
 // window in active transparent mode with hexadecimal display, the N846 communication window with its
-// transparent parser), offscreen, and into a plain reader that only reads the port (the floor). For each
+// transparent parser, the N848 test window, the alarm terminal in its character display with its link test
+// idle, and the N847 client test tab in its hexadecimal display), offscreen, and into a plain reader that
+// only reads the port (the floor). For each
 // it prints, as medians of the runs:
 //   read MB/s      burst size / time from the first byte written until the port had read the last one
 //   CPU s/MB       CPU time of the program (every thread but the writer) per MB received
@@ -11,12 +13,21 @@
 // and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
 // resident memory after the first MB and at the end.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3] [--only plain,Form16,N713K,Form8]
+//   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3]
+//                         [--only plain,Form16,N713K,Form8,Form12,Form23,Form2-client]
 //                         [--sizes 10k,100k,1M,4M] [--steady-s 5] [--stream-mb 40] [--stream-cap-s 60]
+// A window that shows characters gets a burst whose last four bytes are letters, so that its end can be
+// recognised in the box.
+#include "gprs/form12.h"
+#include "gprs/form2.h"
+#include "gprs/n848_input.h"
+#include "gprs/register_module.h"
 #include "n713/n713k.h"
 #include "n846/form8.h"
 #include "n846/register_module.h"
 #include "n846k/form16.h"
+#include "n935/alarm_terminal.h"
+#include "n935/form23.h"
 #include "shell/link/clock.h"
 #include "shell/link/link.h"
 #include "shell/link/prompter.h"
@@ -28,6 +39,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSerialPort>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -212,6 +224,8 @@ public:
     virtual ~Receiver() = default;
     virtual const char* name() const = 0;
     virtual bool open(const QString& device) = 0;
+    // What the box shows of the burst's last four bytes; a window that shows characters makes them letters.
+    virtual QString marker_of(QByteArray& data) { return hex_of(data.right(4)); }
     // Arms the check for a burst that ends with `marker` (hex text) of `total` bytes.
     virtual void expect(const QString& marker, qint64 total) = 0;
     std::function<void()> shown;
@@ -259,12 +273,19 @@ public:
 // One of the real windows on its own link, shown as a top-level window.
 class WindowReceiver : public Receiver {
 public:
-    enum Kind { form16, n713k, form8 };
+    enum Kind { form16, n713k, form8, form12, form23, client };
     explicit WindowReceiver(Kind kind) : kind_(kind), link_(clock_, prompter_) {}
     ~WindowReceiver() override { delete window_.data(); }
     const char* name() const override
     {
-        return kind_ == n713k ? "N713K" : kind_ == form8 ? "Form8" : "Form16";
+        switch (kind_) {
+        case n713k: return "N713K";
+        case form8: return "Form8";
+        case form12: return "Form12";
+        case form23: return "Form23";
+        case client: return "Form2-client";
+        default: return "Form16";
+        }
     }
     bool open(const QString& device) override
     {
@@ -273,13 +294,15 @@ public:
             return false;
         link_.st.work_mode = 1;       // active
         link_.st.transfer_format = 0; // transparent
-        if (kind_ == n713k) {
+        switch (kind_) {
+        case n713k:
             n713::register_comm(link_);
             link_.sms_Manner.check(SendModeMenu::sendhex);
             link_.hooks.call(QStringLiteral("N713K.show"));
             find_window(QStringLiteral("N713K"));
             box_ = window_ ? qobject_cast<N713K*>(window_.data())->receive_area() : nullptr;
-        } else if (kind_ == form8) {
+            break;
+        case form8:
             n846::register_module(link_);
             link_.st.rx_parser = rx_n846_transparent;
             link_.st.rx_state = 0;
@@ -288,11 +311,45 @@ public:
             link_.hooks.call(QStringLiteral("Form8.show"));
             find_window(QStringLiteral("Form8"));
             box_ = window_ ? qobject_cast<Form8*>(window_.data())->area(1) : nullptr;
-        } else {
+            break;
+        case form12: {
+            // The window as its port dialog opens it; its parser shows data while no read-back runs.
+            auto* form = new Form12(link_);
+            window_ = form;
+            link_.show_child(form);
+            form->place();
+            link_.dispatcher.set_parser(rx_n848_test, [this] {
+                n848::parse_n848_input(link_, qobject_cast<Form12*>(window_.data()));
+            });
+            link_.st.rx_parser = rx_n848_test;
+            link_.st.refreshing = false;
+            box_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Text3"));
+            break;
+        }
+        case form23:
+            n935::register_alarm_terminal(link_);
+            link_.st.rx_state = 0;
+            link_.st.rx_parser = rx_alarm_terminal;
+            n935::show_alarm_terminal(link_);
+            find_window(QStringLiteral("Form23"));
+            box_ = window_ ? qobject_cast<Form23*>(window_.data())->Text1 : nullptr;
+            break;
+        case client:
+            // As the mode dialog leaves it for the client test: data parser, DTR low, the test tab.
+            gprs::register_module(link_);
+            link_.st.n847_mode = 2;
+            link_.st.rx_parser = rx_n847_data;
+            link_.MSComm1.setDTREnable(false);
+            open_form2(link_);
+            find_window(QStringLiteral("Form2"));
+            box_ = window_ ? qobject_cast<Form2*>(window_.data())->Text4[0] : nullptr;
+            break;
+        default:
             n846k::register_comm(link_);
             link_.hooks.call(QStringLiteral("Form16.show"));
             find_window(QStringLiteral("Form16"));
             box_ = window_ ? qobject_cast<Form16*>(window_.data())->area(1) : nullptr;
+            break;
         }
         if (!box_)
             return false;
@@ -304,6 +361,13 @@ public:
             }
         });
         return true;
+    }
+    QString marker_of(QByteArray& data) override
+    {
+        if (kind_ != form23)
+            return hex_of(data.right(4));
+        data.replace(data.size() - 4, 4, "Mk7Q");
+        return QStringLiteral("Mk7Q");
     }
     void expect(const QString& marker, qint64) override { marker_ = marker; }
 
@@ -378,10 +442,10 @@ QByteArray burst_bytes(qint64 size, quint32 seed)
 }
 
 // One stream into a receiver: the bytes as fast as it reads them (bytes_per_tick 0) or paced.
-Result run_stream(Receiver& r, Pty& pty, const QByteArray& data, int bytes_per_tick, double cap_s)
+Result run_stream(Receiver& r, Pty& pty, QByteArray data, int bytes_per_tick, double cap_s)
 {
     Result res;
-    const QString marker = hex_of(data.right(4));
+    const QString marker = r.marker_of(data);
     r.expect(marker, data.size());
     double shown_at = -1;
     QEventLoop loop;
@@ -429,8 +493,9 @@ double median(std::vector<double> v)
 
 struct Options {
     int runs = 3;
-    QStringList only{QStringLiteral("plain"), QStringLiteral("Form16"), QStringLiteral("N713K"),
-                     QStringLiteral("Form8")};
+    QStringList only{QStringLiteral("plain"),  QStringLiteral("Form16"), QStringLiteral("N713K"),
+                     QStringLiteral("Form8"),  QStringLiteral("Form12"), QStringLiteral("Form23"),
+                     QStringLiteral("Form2-client")};
     QList<qint64> sizes{10'000, 100'000, 1 << 20, 4 << 20};
     double steady_s = 5;
     double stream_mb = 40;
@@ -488,6 +553,12 @@ std::unique_ptr<Receiver> make_receiver(const QString& which)
         return std::make_unique<WindowReceiver>(WindowReceiver::n713k);
     if (which == QLatin1String("Form8"))
         return std::make_unique<WindowReceiver>(WindowReceiver::form8);
+    if (which == QLatin1String("Form12"))
+        return std::make_unique<WindowReceiver>(WindowReceiver::form12);
+    if (which == QLatin1String("Form23"))
+        return std::make_unique<WindowReceiver>(WindowReceiver::form23);
+    if (which == QLatin1String("Form2-client"))
+        return std::make_unique<WindowReceiver>(WindowReceiver::client);
     return nullptr;
 }
 
