@@ -9,6 +9,7 @@
 #include "gprs/n847_payload.h"
 #include "gprs/server_sockets.h"
 #include "gprs/udp_peer_table.h"
+#include "shell/link/prompter.h"
 #include "shell/link/receive_area.h"
 #include "shell/link/vb_timer.h"
 
@@ -88,6 +89,9 @@ public:
     VbTimer* Timer6 = nullptr;                // disables the send controls once, 200 ms after the load
     VbTimer* Timer7 = nullptr;                // send flash
     gprs::ServerSockets* sockets = nullptr;
+    // The most peers listed (and UDP senders stored) in one run; what later peers send is still shown.
+    static constexpr int listed_peers = 10000;
+    int peer_limit = listed_peers;            // tests lower it to reach the end
     ReceiveArea* net_receive() const { return net_receive_.get(); }
 
     void start();  // fills Combo3 with the PC's IPv4 addresses
@@ -130,8 +134,16 @@ private:
     // character has no GBK form.
     QList<gprs::PayloadWrite> client_payload(bool* ok) const;
     void stop_server_tab();
-    void show_net_data(const QString& header, const QByteArray& bytes);
+    // The receive area's text of a peer's bytes: header, line break, bytes, line break.
+    QString net_text(const QString& header, const QByteArray& bytes) const;
     void add_udp_peer(const QString& address, quint16 port, const QByteArray& bytes);
+    void end_udp_pass();
+    // Adds a line to List1 while the bound allows; false (the user told once) past it.
+    bool list_peer(const QString& line);
+    // A box shown from the event loop, not from inside a socket's handler (whose sockets would be read
+    // again in the box's own loop); dropped when the window has closed by then.
+    void tell_later(const QString& text, const QString& title, PromptIcon icon);
+    void tell_table_error();
     // One send to the selected peer as the tab's controls say now; see form2_server.cpp.
     enum class ServerSend { Sent, Nothing, Busy };
     ServerSend server_send(bool single);
@@ -143,6 +155,10 @@ private:
     qint64 line_free_ms_ = 0;  // clock time at which the last continuous send has left the line
     std::unique_ptr<ReceiveArea> net_receive_;
     std::unique_ptr<UdpPeerTable> udp_peers_;
+    QString udp_pass_text_;         // what the datagrams of the current pass show, appended in one edit
+    bool listened_ = false;         // a run was started in this window
+    bool peer_limit_told_ = false;  // once per run
+    bool table_error_told_ = false; // once per run
 };
 
 // Opens the test window on the link (Form4's "确定"): a window already open makes room for the new one.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -129,14 +130,24 @@ void Form2::build_server_tab(QWidget* p)
     connect(Timer6, &VbTimer::Timer, this, &Form2::Timer6_Timer);
     connect(Timer7, &VbTimer::Timer, this, &Form2::Timer7_Timer);
 
+    // Every line the same height: an added line then costs the same however long the list has grown.
+    List1->setUniformItemSizes(true);
+
     sockets = new gprs::ServerSockets(this);
     connect(sockets, &gprs::ServerSockets::tcp_accepted, this, [this](int number, const QString& address, quint16 port) {
-        List1->addItem(QStringLiteral("%1:%2:%3:").arg(number).arg(address).arg(port));
+        list_peer(QStringLiteral("%1:%2:%3:").arg(number).arg(address).arg(port));
     });
     connect(sockets, &gprs::ServerSockets::tcp_data, this, [this](int, const QString& address, const QByteArray& bytes) {
-        show_net_data(address + QStringLiteral(": "), bytes);
+        net_receive_->append(net_text(address + QStringLiteral(": "), bytes));
     });
     connect(sockets, &gprs::ServerSockets::udp_data, this, &Form2::add_udp_peer);
+    connect(sockets, &gprs::ServerSockets::udp_pass_done, this, &Form2::end_udp_pass);
+    connect(sockets, &gprs::ServerSockets::numbers_used_up, this, [this] {
+        Command4->setEnabled(true);
+        tell_later(QStringLiteral("连接编号已用完（最后一个为 %1），监听已停止。再次“启动监听”将断开现有的连接。")
+                       .arg(sockets->number_limit),
+                   start_title, PromptIcon::Information);
+    });
 }
 
 void Form2::load_server_tab()
@@ -201,15 +212,20 @@ void Form2::Command4_Click()
         refuse(QStringLiteral("监听端口“%1”无效，请输入 1 到 65535 之间的整数").arg(Text7->text()));
         return;
     }
-    QString detail;
-    gprs::ServerSockets::StartResult r;
-    if (protocol == tcp_text) {
-        r = sockets->listen_tcp(QHostAddress(address), port, &detail);
-    } else {
-        udp_peers_ = std::make_unique<UdpPeerTable>();
-        udp_peers_->start();
-        r = sockets->bind_udp(port, &detail);
+    if (listened_) {
+        // A new run after the last connection number: numbers start at 0 again, so the earlier
+        // connections and their lines go.
+        sockets->close_all();
+        List1->clear();
+        udp_peers_.reset();
+        udp_pass_text_.clear();
+        peer_limit_told_ = false;
+        table_error_told_ = false;
+        listened_ = false;
     }
+    QString detail;
+    const gprs::ServerSockets::StartResult r = protocol == tcp_text ? sockets->listen_tcp(QHostAddress(address), port, &detail)
+                                                                    : sockets->bind_udp(port, &detail);
     switch (r) {
     case gprs::ServerSockets::StartResult::Started:
         break;
@@ -223,23 +239,87 @@ void Form2::Command4_Click()
         refuse(QStringLiteral("无法在端口 %1 上启动监听：%2").arg(port).arg(detail));
         return;
     }
-    // One window listens on one protocol, address and port for the rest of its life.
+    // A window listens on one protocol, address and port until its connection numbers are used up.
     Command4->setEnabled(false);
     st.listen_address = address;
+    listened_ = true;
+    if (protocol == udp_text) {
+        udp_peers_ = std::make_unique<UdpPeerTable>(peer_limit);
+        if (!udp_peers_->start())
+            tell_table_error();
+    }
 }
 
-void Form2::show_net_data(const QString& header, const QByteArray& bytes)
+QString Form2::net_text(const QString& header, const QByteArray& bytes) const
 {
-    const QString data = Option4[0]->isChecked() ? hex_text(bytes) : from_ansi(bytes);
-    net_receive_->append(header + QStringLiteral("\r\n") + data + QStringLiteral("\r\n"));
+    QString data;
+    if (Option4[0]->isChecked()) {
+        // Three characters a byte: only the bytes whose text can stay in the area are converted.
+        data = hex_text(bytes.right(qMin<qsizetype>(bytes.size(), receive_limit / 3 + 1)));
+    } else {
+        data = from_ansi(bytes);  // a read is far below the area's size; a cut could split a character
+    }
+    return header + QStringLiteral("\r\n") + data + QStringLiteral("\r\n");
 }
 
 void Form2::add_udp_peer(const QString& address, quint16 port, const QByteArray& bytes)
 {
     const QString key = QStringLiteral("%1:%2").arg(address).arg(port);
-    if (udp_peers_ && udp_peers_->add_if_new(key))
-        List1->addItem(key);
-    show_net_data(key, bytes);
+    if (udp_peers_) {
+        switch (udp_peers_->add(key)) {
+        case UdpPeerTable::Added::New:
+            list_peer(key);
+            break;
+        case UdpPeerTable::Added::Full:
+            list_peer(QString());  // only tells (once)
+            break;
+        case UdpPeerTable::Added::Known:
+            break;
+        }
+    }
+    udp_pass_text_ += net_text(key, bytes);
+}
+
+void Form2::end_udp_pass()
+{
+    if (udp_peers_ && !udp_peers_->flush())
+        tell_table_error();
+    if (udp_pass_text_.isEmpty())
+        return;
+    net_receive_->append(udp_pass_text_);
+    udp_pass_text_.clear();
+}
+
+bool Form2::list_peer(const QString& line)
+{
+    if (!line.isEmpty() && List1->count() < peer_limit) {
+        List1->addItem(line);
+        return true;
+    }
+    if (!peer_limit_told_) {
+        peer_limit_told_ = true;
+        tell_later(QStringLiteral("已列出 %1 个客户端，之后的客户端不再列出，它们发来的数据仍显示在数据接收区。")
+                       .arg(peer_limit),
+                   send_title, PromptIcon::Information);
+    }
+    return false;
+}
+
+void Form2::tell_table_error()
+{
+    if (table_error_told_ || !udp_peers_)
+        return;
+    table_error_told_ = true;
+    tell_later(QStringLiteral("UDP客户端数据库出错：%1\n本次监听的客户端只保存在内存中。").arg(udp_peers_->error()), send_title,
+               PromptIcon::Warning);
+}
+
+void Form2::tell_later(const QString& text, const QString& title, PromptIcon icon)
+{
+    QTimer::singleShot(0, this, [this, text, title, icon] {
+        if (!closed_)
+            link_.prompter.tell(text, title, icon);
+    });
 }
 
 void Form2::List1_Click()

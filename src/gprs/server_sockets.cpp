@@ -109,15 +109,7 @@ ServerSockets::StartResult ServerSockets::bind_udp(quint16 port, QString* detail
         return r;
     }
     udp_ = udp;
-    connect(udp_, &QUdpSocket::readyRead, this, [this] {
-        // Every datagram that waits, each shown on its own.
-        while (udp_ && udp_->hasPendingDatagrams()) {
-            const QNetworkDatagram d = udp_->receiveDatagram();
-            if (!d.isValid())
-                break;
-            emit udp_data(peer_address_text(d.senderAddress()), static_cast<quint16>(d.senderPort()), d.data());
-        }
-    });
+    connect(udp_, &QUdpSocket::readyRead, this, &ServerSockets::read_udp);
     return StartResult::Started;
 }
 
@@ -131,6 +123,43 @@ bool ServerSockets::udp_bound() const
     return udp_ && udp_->state() == QAbstractSocket::BoundState;
 }
 
+void ServerSockets::read_udp()
+{
+    udp_queued_ = false;
+    int count = 0;
+    qint64 bytes = 0;
+    while (udp_ && udp_->hasPendingDatagrams()) {
+        if (count >= udp_pass_limit || bytes >= read_chunk) {
+            // The rest comes in a later pass, after the window has had its turn.
+            if (!udp_queued_) {
+                udp_queued_ = true;
+                QMetaObject::invokeMethod(this, &ServerSockets::read_udp, Qt::QueuedConnection);
+            }
+            break;
+        }
+        const QNetworkDatagram d = udp_->receiveDatagram();
+        if (!d.isValid())
+            break;
+        ++count;
+        bytes += d.data().size();
+        emit udp_data(peer_address_text(d.senderAddress()), static_cast<quint16>(d.senderPort()), d.data());
+    }
+    if (count > 0)
+        emit udp_pass_done();
+}
+
+void ServerSockets::read_peer(int number, const QString& address)
+{
+    const QPointer<QTcpSocket> s = peers_.value(number);
+    if (!s)
+        return;
+    const QByteArray bytes = s->read(read_chunk);
+    if (!bytes.isEmpty())
+        emit tcp_data(number, address, bytes);
+    if (s && s->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, [this, number, address] { read_peer(number, address); }, Qt::QueuedConnection);
+}
+
 void ServerSockets::accept_pending()
 {
     while (server_ && server_->hasPendingConnections()) {
@@ -140,23 +169,27 @@ void ServerSockets::accept_pending()
             s->deleteLater();
             continue;
         }
+        // The socket holds no more than one pass's read; the rest waits in the system's buffer.
+        s->setReadBufferSize(read_chunk);
         const int number = next_number_++;
         peers_.insert(number, s);
         const QString address = peer_address_text(s->peerAddress());
         const quint16 port = s->peerPort();
-        connect(s, &QTcpSocket::readyRead, this, [this, s, number, address] {
-            const QByteArray bytes = s->readAll();
-            if (!bytes.isEmpty())
-                emit tcp_data(number, address, bytes);
-        });
-        connect(s, &QTcpSocket::disconnected, this, [this, s, number] {
-            // The peer closed: the connection is released, its number stays used.
+        connect(s, &QTcpSocket::readyRead, this, [this, number, address] { read_peer(number, address); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s, number, address] {
+            // The peer closed: what it sent last is shown (the socket holds at most one read), the connection
+            // is released, its number stays used.
+            const QByteArray rest = s->readAll();
+            if (!rest.isEmpty())
+                emit tcp_data(number, address, rest);
             peers_.remove(number);
             s->deleteLater();
         });
         emit tcp_accepted(number, address, port);
-        if (next_number_ > number_limit)
+        if (next_number_ > number_limit && server_) {
             server_->close();  // no number left for a further listener
+            emit numbers_used_up();
+        }
     }
 }
 
@@ -207,6 +240,7 @@ void ServerSockets::close_all()
         udp_->deleteLater();
         udp_ = nullptr;
     }
+    next_number_ = 0;
 }
 
 }  // namespace gprs

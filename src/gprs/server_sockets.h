@@ -2,6 +2,9 @@
 // The sockets of the N847 server test, apart from the tab that shows them: one TCP listener whose accepted
 // connections are numbered 0, 1, 2, ... by arrival (never reused; after the last number the listener
 // closes), and one UDP socket bound to a port on every local IPv4 address that also sends the replies.
+// Any peer on the network decides the load, so each read is bounded and the rest waits for a later pass
+// of the event loop: a connection gives at most read_chunk bytes per pass, the UDP socket at most
+// udp_pass_datagrams datagrams (and about read_chunk bytes).
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
@@ -44,6 +47,8 @@ class ServerSockets : public QObject {
 public:
     enum class StartResult { Started, AddressNotLocal, PortInUse, Failed };
     static constexpr int last_number = 32767;
+    static constexpr qint64 read_chunk = 64 * 1024;
+    static constexpr int udp_pass_datagrams = 256;
 
     explicit ServerSockets(QObject* parent = nullptr);
     ~ServerSockets() override;
@@ -53,7 +58,7 @@ public:
     StartResult bind_udp(quint16 port, QString* detail);
     bool tcp_listening() const;
     bool udp_bound() const;
-    // Closes the listener, every connection and the UDP socket.
+    // Closes the listener, every connection and the UDP socket; numbers start at 0 again.
     void close_all();
 
     // A connection accepted under this number and still open.
@@ -65,18 +70,26 @@ public:
     bool send_udp(const QHostAddress& host, quint16 port, const QByteArray& bytes);
 
     int number_limit = last_number;  // the last number given (tests lower it to reach the end)
+    int udp_pass_limit = udp_pass_datagrams;  // datagrams read in one pass (tests lower it)
 
 signals:
     void tcp_accepted(int number, const QString& address, quint16 port);
     void tcp_data(int number, const QString& address, const QByteArray& bytes);
     void udp_data(const QString& address, quint16 port, const QByteArray& bytes);
+    // After the udp_data of one pass.
+    void udp_pass_done();
+    // The last number was given: the listener is closed (connections already made stay).
+    void numbers_used_up();
 
 private:
     void accept_pending();
+    void read_peer(int number, const QString& address);
+    void read_udp();
     QTcpServer* server_ = nullptr;
     QUdpSocket* udp_ = nullptr;
     QMap<int, QPointer<QTcpSocket>> peers_;
     int next_number_ = 0;
+    bool udp_queued_ = false;
 };
 
 // An address as the peer list shows it (an IPv4-mapped IPv6 address as its IPv4 text).

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +62,13 @@ private slots:
     void start_refused_on_a_port_in_use_then_listens();
     void tcp_peers_numbered_by_arrival();
     void tcp_listener_closes_after_the_last_number();
+    void peer_list_bound_told_once_data();
+    void peer_list_bound_told_once();
+    void tcp_reads_are_bounded_and_the_tail_shown_data();
+    void tcp_reads_are_bounded_and_the_tail_shown();
+    void udp_passes_are_bounded_one_edit_each();
+    void udp_table_failures_told_once_data();
+    void udp_table_failures_told_once();
     void tcp_data_shown_as_hex_or_text();
     void udp_peers_listed_once_and_stored();
     void udp_run_starts_with_an_empty_table();
@@ -231,6 +240,234 @@ void Form2ServerTest::tcp_listener_closes_after_the_last_number()
     c.connectToHost(QHostAddress::LocalHost, p);
     WAIT_FOR(c.state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(t.form()->List1->count(), 2);
+    // The user is told once and can start again.
+    WAIT_FOR(!t.b.prompter.asked.isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(t.b.prompter.asked.size(), 1);
+    QVERIFY2(t.b.prompter.asked[0].text.contains(QStringLiteral("1")), qPrintable(t.b.prompter.asked[0].text));
+    QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("重要提示"));
+    QVERIFY(t.form()->Command4->isEnabled());
+    QVERIFY(t.form()->sockets->has_peer(0));
+
+    // A new run numbers from 0 again: the earlier connections and their lines go.
+    const quint16 q = free_port();
+    t.listen(QStringLiteral("TCP协议"), q);
+    QVERIFY(t.form()->sockets->tcp_listening());
+    QVERIFY(!t.form()->Command4->isEnabled());
+    WAIT_FOR(a->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(t.form()->List1->count(), 0);
+    auto d = connect_peer(t, q);
+    QCOMPARE(t.lines(), QStringList{line_of(0, *d)});
+    QCOMPARE(t.b.prompter.asked.size(), 1);
+}
+
+void Form2ServerTest::peer_list_bound_told_once_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addRow("TCP") << QStringLiteral("TCP协议");
+    QTest::addRow("UDP") << QStringLiteral("UDP协议");
+}
+
+// Past the bound peers are neither listed nor stored, the user is told once, and what they send is shown.
+void Form2ServerTest::peer_list_bound_told_once()
+{
+    QFETCH(QString, protocol);
+    const bool udp = protocol == QStringLiteral("UDP协议");
+    N847ServerBench t;
+    t.form()->peer_limit = 2;
+    const quint16 p = free_port();
+    t.listen(protocol, p);
+    QStringList listed;
+    std::vector<std::unique_ptr<QTcpSocket>> tcp;
+    std::vector<std::unique_ptr<QUdpSocket>> udp_peers;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray hello = QByteArray(1, char(0xA0 + i));
+        QString header;
+        if (udp) {
+            udp_peers.push_back(std::make_unique<QUdpSocket>());
+            QVERIFY(udp_peers.back()->bind(QHostAddress::LocalHost, 0));
+            header = QStringLiteral("127.0.0.1:%1").arg(udp_peers.back()->localPort());
+            udp_peers.back()->writeDatagram(hello, QHostAddress::LocalHost, p);
+            if (i < 2)
+                listed << header;
+        } else {
+            tcp.push_back(std::make_unique<QTcpSocket>());
+            tcp.back()->connectToHost(QHostAddress::LocalHost, p);
+            QVERIFY(tcp.back()->waitForConnected(30000));
+            header = QStringLiteral("127.0.0.1: ");
+            WAIT_FOR(t.form()->sockets->has_peer(i));
+            tcp.back()->write(hello);
+            if (i < 2)
+                listed << line_of(i, *tcp.back());
+        }
+        WAIT_FOR(t.received().endsWith(header + QStringLiteral("\n") + hex_text(hello) + QStringLiteral("\n")));
+    }
+    QCOMPARE(t.lines(), listed);
+    WAIT_FOR(!t.b.prompter.asked.isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(t.b.prompter.asked.size(), 1);
+    QVERIFY2(t.b.prompter.asked[0].text.contains(QStringLiteral("2 个客户端")), qPrintable(t.b.prompter.asked[0].text));
+    if (udp) {
+        // A sender past the bound that sends again is still shown, and the table holds the listed ones only.
+        udp_peers.back()->writeDatagram(H("5A"), QHostAddress::LocalHost, p);
+        WAIT_FOR(t.received().endsWith(QStringLiteral("5A:\n")));
+        QCOMPARE(t.b.prompter.asked.size(), 1);
+        t.form()->close();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bound"));
+        db.setDatabaseName(t.dir.filePath(QStringLiteral("nmodtool.db")));
+        QVERIFY(db.open());
+        QStringList stored;
+        {
+            QSqlQuery query(QStringLiteral("SELECT IP地址 FROM 控件资料"), db);
+            while (query.next())
+                stored << query.value(0).toString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bound"));
+        stored.sort();
+        listed.sort();
+        QCOMPARE(stored, listed);
+    }
+}
+
+void Form2ServerTest::tcp_reads_are_bounded_and_the_tail_shown_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addRow("hex") << true;
+    QTest::addRow("text") << false;
+}
+
+// A 10 MB single write comes in reads of at most 64 KiB, every byte in order, and the area holds exactly
+// the newest characters of what those reads show.
+void Form2ServerTest::tcp_reads_are_bounded_and_the_tail_shown()
+{
+    QFETCH(bool, hex);
+    N847ServerBench t;
+    if (!hex)
+        t.form()->Option4[1]->click();
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    auto a = connect_peer(t, p);
+    QByteArray data(10 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = hex ? char((i * 131 + i / 977) & 0xFF) : char('A' + i % 26);
+    QList<QByteArray> reads;
+    qint64 got = 0;
+    connect(t.form()->sockets, &gprs::ServerSockets::tcp_data, this, [&](int, const QString&, const QByteArray& b) {
+        QVERIFY(b.size() <= 64 * 1024);
+        QVERIFY(b == data.mid(got, b.size()));
+        got += b.size();
+        reads << b;
+        if (reads.size() > 8)
+            reads.removeFirst();
+    });
+    a->write(data);
+    WAIT_FOR(got == data.size());
+    QString tail;
+    for (const QByteArray& b : std::as_const(reads))
+        tail += QStringLiteral("127.0.0.1: \n") + (hex ? hex_text(b) : QString::fromLatin1(b)) + QStringLiteral("\n");
+    QVERIFY(tail.size() > 65536);
+    QCOMPARE(t.received(), tail.right(65536));
+}
+
+// The datagrams waiting at once are read in passes of the limit; each pass is one edit of the area, and the
+// last datagram is shown.
+void Form2ServerTest::udp_passes_are_bounded_one_edit_each()
+{
+    N847ServerBench t;
+    t.form()->sockets->udp_pass_limit = 4;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("UDP协议"), p);
+    QSignalSpy passes(t.form()->sockets, &gprs::ServerSockets::udp_pass_done);
+    QSignalSpy datagrams(t.form()->sockets, &gprs::ServerSockets::udp_data);
+    QSignalSpy edits(t.form()->Text5, &QPlainTextEdit::textChanged);
+    QUdpSocket q;
+    QVERIFY(q.bind(QHostAddress::LocalHost, 0));
+    const QString key = QStringLiteral("127.0.0.1:%1").arg(q.localPort());
+    QString expected;
+    for (int i = 0; i < 10; ++i) {
+        q.writeDatagram(QByteArray(1, char(i)), QHostAddress::LocalHost, p);
+        expected += key + QStringLiteral("\n") + hex_text(QByteArray(1, char(i))) + QStringLiteral("\n");
+    }
+    WAIT_FOR(datagrams.size() == 10);
+    QCOMPARE(t.received(), expected);
+    QCOMPARE(passes.size(), 3);
+    QCOMPARE(edits.size(), 3);
+    QCOMPARE(t.lines(), QStringList{key});
+}
+
+void Form2ServerTest::udp_table_failures_told_once_data()
+{
+    QTest::addColumn<QString>("case_");
+    QTest::addRow("locked by another program") << "locked";
+    QTest::addRow("locked during the run") << "locked later";
+    QTest::addRow("a directory") << "directory";
+    QTest::addRow("not a database") << "garbage";
+}
+
+// A file that cannot take the senders: a short wait at most, one message, and the senders listed for the run.
+void Form2ServerTest::udp_table_failures_told_once()
+{
+    QFETCH(QString, case_);
+    N847ServerBench t;
+    const QString path = t.dir.filePath(QStringLiteral("nmodtool.db"));
+    if (case_ == QLatin1String("directory")) {
+        QVERIFY(QDir(t.dir.path()).mkdir(QStringLiteral("nmodtool.db")));
+    } else if (case_ == QLatin1String("garbage")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString holder = QStringLiteral("holder");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+        db.setDatabaseName(path);
+    }
+    auto lock = [&] {
+        QSqlDatabase db = QSqlDatabase::database(holder);
+        QVERIFY(db.isOpen());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 控件资料 (IP地址 TEXT, 控件号码 TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    };
+    if (case_ == QLatin1String("locked"))
+        lock();
+    QUdpSocket q, r;
+    QVERIFY(q.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(r.bind(QHostAddress::LocalHost, 0));
+    const QString key_q = QStringLiteral("127.0.0.1:%1").arg(q.localPort());
+    const QString key_r = QStringLiteral("127.0.0.1:%1").arg(r.localPort());
+    const quint16 p = free_port();
+    QElapsedTimer waited;
+    waited.start();
+    t.listen(QStringLiteral("UDP协议"), p);
+    // Generous: only a wait of the driver's default (5 s) fails it.
+    QVERIFY2(waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(t.form()->sockets->udp_bound());
+    q.writeDatagram("1", QHostAddress::LocalHost, p);
+    WAIT_FOR(t.lines() == QStringList{key_q});
+    if (case_ == QLatin1String("locked later"))
+        lock();
+    r.writeDatagram("2", QHostAddress::LocalHost, p);
+    q.writeDatagram("3", QHostAddress::LocalHost, p);
+    WAIT_FOR(t.received().endsWith(key_q + QStringLiteral("\n33:\n")));
+    QCOMPARE(t.lines(), QStringList({key_q, key_r}));
+    WAIT_FOR(!t.b.prompter.asked.isEmpty());
+    r.writeDatagram("4", QHostAddress::LocalHost, p);
+    WAIT_FOR(t.received().endsWith(key_r + QStringLiteral("\n34:\n")));
+    QTest::qWait(20);
+    QCOMPARE(t.b.prompter.asked.size(), 1);
+    QVERIFY2(t.b.prompter.asked[0].text.startsWith(QStringLiteral("UDP客户端数据库出错：")), qPrintable(t.b.prompter.asked[0].text));
+    QVERIFY(t.b.prompter.asked[0].text.contains(QStringLiteral("只保存在内存中")));
+    QCOMPARE(t.b.prompter.asked[0].title, QStringLiteral("系统提示"));
+    {
+        QSqlDatabase db = QSqlDatabase::database(holder, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(holder);
 }
 
 void Form2ServerTest::tcp_data_shown_as_hex_or_text()

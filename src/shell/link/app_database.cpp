@@ -16,7 +16,7 @@ QString app_database_path()
     return QDir(dir).filePath(QStringLiteral("nmodtool.db"));
 }
 
-bool open_app_database(const QString& connection, const QString& create_table, QString* error)
+bool open_app_database(const QString& connection, const QString& create_table, QString* error, int busy_wait_ms)
 {
     const QString path = app_database_path();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -29,6 +29,7 @@ bool open_app_database(const QString& connection, const QString& create_table, Q
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
+    db.setConnectOptions(busy_wait_ms < 0 ? QString() : QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_wait_ms));
     if (!db.open()) {
         *error = db.lastError().text();
         return false;
