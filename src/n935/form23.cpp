@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,8 +27,11 @@ constexpr int link_test_tick_ms = 100;
 constexpr int link_test_ticks = 10;  // the eleventh tick reports the failure
 constexpr int interval_limit = 65535;
 
-// The records stay whole while the window is open; the receive area keeps the newest part of the one it shows.
-constexpr int shown_limit = 1024 * 1024;
+// Each record, and the text collected since the last pause, keeps its newest characters only: the receive
+// area keeps no more than this of the record it shows, so nothing older could ever reach it.
+constexpr qsizetype record_limit = 1024 * 1024;
+// The area takes at most this much per turn of the event loop, so a long flush never freezes the window.
+constexpr qsizetype shown_piece = 16 * 1024;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -37,6 +43,14 @@ QString indexed(const char* name, int i)
 QString panel_bytes(int n)
 {
     return string_table(104) + QLatin1Char(' ') + QString::number(n);
+}
+
+// Cuts text to its newest record_limit characters once it exceeds them by more than `slack` (a slack lets a
+// stream pay for each cut with as many characters as the cut moves).
+void keep_newest(QString& text, qsizetype slack = 0)
+{
+    if (text.size() > record_limit + slack)
+        text.remove(0, text.size() - record_limit);
 }
 
 }  // namespace
@@ -91,7 +105,7 @@ void Form23::build()
         grey.setColor(group, QPalette::Base, QColor(224, 224, 224));
     Text1->setPalette(grey);
     Text1->viewport()->installEventFilter(this);
-    view_ = std::make_unique<ReceiveArea>(Text1, shown_limit);
+    view_ = std::make_unique<ReceiveArea>(Text1, static_cast<int>(record_limit));
     Text1->installEventFilter(this);
 
     Label1[1] = make_label(this, indexed("Label1", 1), QStringLiteral("发射区"), twips_rect(120, 3165, 900, 255));
@@ -279,7 +293,7 @@ void Form23::Timer3_Timer()
     tell(QStringLiteral("测试失败，请重新核对波特率、数据位、校验位和停止位"), QStringLiteral("提示"));
 }
 
-void Form23::match_echo(quint8 byte)
+bool Form23::match_echo(quint8 byte)
 {
     ModuleState& st = link_.st;
     if (st.rx_state >= 0 && st.rx_state <= 3) {
@@ -292,11 +306,12 @@ void Form23::match_echo(quint8 byte)
         if (byte == 0x13) {
             st.rx_state = 0;
             Timer3.setEnabled(false);
-            tell(QStringLiteral("模块连接正常"), QStringLiteral("提示"));
+            return true;
         }
     } else {
         st.echo_test_off = -1;
     }
+    return false;
 }
 
 // --- receiving ---
@@ -305,31 +320,36 @@ void Form23::receive()
 {
     QPointer<Form23> self(this);
     Link& link = link_;
+    ModuleState& st = link.st;
     link.MSComm1.setInputLen(1);
     while (link.MSComm1.InBufferCount() > 0) {
         // Everything waiting in one read; the quiet timer restarts once per read, not once per byte.
-        link.st.comm_bytes = link.MSComm1.read_waiting();
-        const QByteArray bytes = link.st.comm_bytes;
+        st.comm_bytes = link.MSComm1.read_waiting();
+        const QByteArray bytes = st.comm_bytes;
         if (bytes.isEmpty())
             break;
-        qsizetype shown = 0;  // bytes of the read already in the record
-        auto record = [&](qsizetype end) {
+        qsizetype shown = 0;  // bytes of the read already collected
+        auto collect = [&](qsizetype end) {
             const QByteArray run = bytes.mid(shown, end - shown);
             if (Check2->isChecked())
-                append_hex_text(link.st.terminal_receive_text, run);
+                append_hex_text(st.terminal_receive_text, run);
             else
-                link.st.terminal_receive_text += QString::fromLatin1(run);  // one character per byte, 80-FF as Latin-1
+                st.terminal_receive_text += QString::fromLatin1(run);  // one character per byte, 80-FF as Latin-1
+            keep_newest(st.terminal_receive_text, record_limit);
             shown = end;
         };
-        for (qsizetype i = 0; link.st.echo_test_off == 0 && i < bytes.size(); ++i) {
-            // A link test runs: what came before its message counts as received before it.
-            record(i);
+        // The link-test matcher looks at every byte; only its answer splits the read.
+        for (qsizetype i = 0; st.echo_test_off == 0 && i < bytes.size(); ++i) {
+            if (!match_echo(static_cast<quint8>(bytes.at(i))))
+                continue;
+            // What came before the answer's last byte counts as received before its message.
+            collect(i);
             Timer2.restart(flush_quiet_ms);
-            match_echo(static_cast<quint8>(bytes.at(i)));
+            tell(QStringLiteral("模块连接正常"), QStringLiteral("提示"));
             if (!self || closed_)
                 return;  // closed while its message was open: the parser drops what is left
         }
-        record(bytes.size());
+        collect(bytes.size());
         Timer2.restart(flush_quiet_ms);
     }
 }
@@ -338,13 +358,44 @@ void Form23::Timer2_Timer()
 {
     ModuleState& st = link_.st;
     Timer2.setEnabled(false);
+    keep_newest(st.terminal_receive_text);
     hex_record_ += st.terminal_receive_text + crlf;
+    keep_newest(hex_record_);
     char_record_ += st.terminal_receive_text;
+    keep_newest(char_record_);
     // The area already shows the record of the current mode up to this burst: the burst is added at its end.
-    view_->append(Check2->isChecked() ? st.terminal_receive_text + crlf : st.terminal_receive_text);
+    show(Check2->isChecked() ? st.terminal_receive_text + crlf : st.terminal_receive_text);
     st.terminal_receive_text.clear();
     st.rx_state = 0;
     st.echo_test_off = 0;
+}
+
+void Form23::show(const QString& text)
+{
+    to_show_.remove(0, shown_from_);
+    shown_from_ = 0;
+    to_show_ += text;
+    keep_newest(to_show_);
+    show_piece();
+}
+
+void Form23::show_piece()
+{
+    const qsizetype n = std::min(to_show_.size() - shown_from_, shown_piece);
+    if (n <= 0)
+        return;
+    view_->append(to_show_.mid(shown_from_, n));
+    shown_from_ += n;
+    if (shown_from_ == to_show_.size()) {
+        to_show_.clear();
+        shown_from_ = 0;
+    } else if (!piece_due_) {
+        piece_due_ = true;
+        QTimer::singleShot(0, this, [this] {
+            piece_due_ = false;
+            show_piece();
+        });
+    }
 }
 
 void Form23::display_mode_clicked()
@@ -362,9 +413,11 @@ void Form23::clear_receive()
 
 void Form23::show_record()
 {
-    const QString& record = Check2->isChecked() ? hex_record_ : char_record_;
+    // Pieces of the earlier text still on their way are dropped with it.
+    to_show_.clear();
+    shown_from_ = 0;
     view_->clear();
-    view_->append(record.right(shown_limit));
+    show(Check2->isChecked() ? hex_record_ : char_record_);
 }
 
 bool Form23::eventFilter(QObject* watched, QEvent* event)

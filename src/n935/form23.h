@@ -41,7 +41,8 @@ public:
     // Reads and handles every waiting byte (called by the receive parser).
     void receive();
 
-    // What has been received since the window opened or the receive area was last emptied.
+    // What has been received since the window opened or the receive area was last emptied, the newest
+    // 1,048,576 characters of it.
     const QString& hex_record() const { return hex_record_; }
     const QString& char_record() const { return char_record_; }
 
@@ -75,14 +76,21 @@ private:
     void Timer3_Timer();
     void display_mode_clicked();
     void clear_receive();
-    void match_echo(quint8 byte);
+    // Advances the link-test matcher by one byte; true when the byte completes the echo.
+    bool match_echo(quint8 byte);
     void show_record();
+    // Adds text at the end of the receive area, one bounded piece per turn of the event loop.
+    void show(const QString& text);
+    void show_piece();
     void tell(const QString& text, const QString& title);
 
     Link& link_;
     QString hex_record_;
     QString char_record_;
     std::unique_ptr<ReceiveArea> view_;  // what Text1 shows of the records
+    QString to_show_;                    // text still to go into the area, from shown_from_ on
+    qsizetype shown_from_ = 0;
+    bool piece_due_ = false;             // the next piece is queued
     int test_ticks_ = 0;
     bool closed_ = false;
 };

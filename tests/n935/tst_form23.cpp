@@ -51,6 +51,18 @@ void set_box(Form23* f, const QString& name, const QString& text)
     type_keys(f, name, text);
 }
 
+// Runs events until the receive area has taken every piece of a long flush.
+void show_all(Form23* f)
+{
+    int steady = 0;
+    for (int last = -1; steady < 3;) {
+        settle();
+        const int now = f->Text1->document()->characterCount();
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+    }
+}
+
 void double_click(QPlainTextEdit* area)
 {
     QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -70,6 +82,7 @@ private slots:
     void receive_display_in_both_modes();
     void flush_appends_what_a_full_replace_shows();
     void long_line_keeps_the_newest_part_shown();
+    void stream_without_pause_keeps_its_newest_part();
     void link_test_passes_on_the_echo();
     void link_test_fails_without_echo_data();
     void link_test_fails_without_echo();
@@ -265,12 +278,14 @@ void Form23Test::flush_appends_what_a_full_replace_shows()
 
 void Form23Test::long_line_keeps_the_newest_part_shown()
 {
-    // An unbroken line far longer than the area keeps: the records stay whole, the area shows their end in
-    // lines short enough to lay out quickly.
+    // An unbroken line far longer than the area keeps: the records keep their newest 1,048,576 characters, the
+    // area shows their end in lines short enough to lay out quickly, once its pieces have come in.
+    const qsizetype limit = 1024 * 1024;
     Bench b;
     Form23* f = open_terminal(b);
     QVERIFY(f);
     auto check_area = [f](const QString& record, qsizetype at_least) {
+        show_all(f);
         QString shown = f->Text1->toPlainText();
         for (QTextBlock block = f->Text1->document()->begin(); block.isValid(); block = block.next())
             QVERIFY(block.length() <= 1025);
@@ -289,12 +304,41 @@ void Form23Test::long_line_keeps_the_newest_part_shown()
         f->Timer2.setInterval(200);
         f->Timer2.setEnabled(true);
         b.advance(200);
-        check_area(whole, 1024 * 1024);
+        check_area(whole, limit);
+        QCOMPARE(f->char_record(), whole.right(limit));
     }
-    QCOMPARE(f->char_record(), whole);
     click(f, "Check2");
-    QCOMPARE(f->hex_record().size(), whole.size() + 60);
+    QCOMPARE(f->hex_record().size(), limit);
+    QVERIFY(f->hex_record().endsWith(QString(50000, QChar('d')) + QStringLiteral("\r\n")));
     check_area(f->hex_record(), 1000 * 1024);
+}
+
+void Form23Test::stream_without_pause_keeps_its_newest_part()
+{
+    // Bytes that never pause long enough for a flush: what is collected meanwhile stays bounded, and the flush
+    // shows the newest part, the same in both records.
+    const qsizetype limit = 1024 * 1024;
+    Bench b;
+    Form23* f = open_terminal(b);
+    QVERIFY(f);
+    QByteArray sent;
+    for (int i = 0; i < 640; ++i) {
+        // Pieces the pty takes at once: the module and the program share this thread.
+        const QByteArray piece(4096, char('A' + i / 64));
+        sent += piece;
+        b.module->send(piece);
+        settle();
+        QVERIFY(b.link->st.terminal_receive_text.size() <= 2 * limit);
+        b.advance(10);
+    }
+    settle();
+    b.advance(200);
+    show_all(f);
+    const QString newest = QString::fromLatin1(sent.right(limit));
+    QCOMPARE(f->char_record(), newest);
+    QCOMPARE(f->hex_record(), newest.right(limit - 2) + QStringLiteral("\r\n"));
+    QCOMPARE(f->Text1->toPlainText().remove(QLatin1Char('\n')), newest);
+    QVERIFY(b.link->st.terminal_receive_text.isEmpty());
 }
 
 void Form23Test::link_test_passes_on_the_echo()
