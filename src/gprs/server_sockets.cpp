@@ -88,6 +88,9 @@ ServerSockets::~ServerSockets()
 ServerSockets::StartResult ServerSockets::listen_tcp(const QHostAddress& address, quint16 port, QString* detail)
 {
     auto* server = new QTcpServer(this);
+    // Connections the system completes while the window is busy wait here instead of being refused into
+    // the peers' one-second retry.
+    server->setListenBacklogSize(listen_backlog);
     if (!server->listen(address, port)) {
         *detail = server->errorString();
         const StartResult r = start_result(server->serverError());
@@ -163,6 +166,19 @@ void ServerSockets::read_peer(int number, const QString& address)
 void ServerSockets::accept_pending()
 {
     while (server_ && server_->hasPendingConnections()) {
+        if (accepted_in_pass_ == 0) {
+            // After this pass of the event loop the count starts again and any waiting connection is taken.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    accepted_in_pass_ = 0;
+                    accept_pending();
+                },
+                Qt::QueuedConnection);
+        }
+        if (accepted_in_pass_ >= accept_pass)
+            return;  // the rest wait in the listener (which stops taking more) until the next pass
+        ++accepted_in_pass_;
         QTcpSocket* s = server_->nextPendingConnection();
         if (next_number_ > number_limit) {
             s->abort();

@@ -3,8 +3,8 @@
 // connections are numbered 0, 1, 2, ... by arrival (never reused; after the last number the listener
 // closes), and one UDP socket bound to a port on every local IPv4 address that also sends the replies.
 // Any peer on the network decides the load, so each read is bounded and the rest waits for a later pass
-// of the event loop: a connection gives at most read_chunk bytes per pass, the UDP socket at most
-// udp_pass_datagrams datagrams (and about read_chunk bytes).
+// of the event loop: the listener gives at most accept_pass connections per pass, a connection at most
+// read_chunk bytes, the UDP socket at most udp_pass_datagrams datagrams (and about read_chunk bytes).
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
@@ -49,6 +49,8 @@ public:
     static constexpr int last_number = 32767;
     static constexpr qint64 read_chunk = 64 * 1024;
     static constexpr int udp_pass_datagrams = 256;
+    static constexpr int listen_backlog = 1024;
+    static constexpr int accept_pass = 64;  // connections taken in one pass
 
     explicit ServerSockets(QObject* parent = nullptr);
     ~ServerSockets() override;
@@ -90,6 +92,7 @@ private:
     QMap<int, QPointer<QTcpSocket>> peers_;
     int next_number_ = 0;
     bool udp_queued_ = false;
+    int accepted_in_pass_ = 0;
 };
 
 // An address as the peer list shows it (an IPv4-mapped IPv6 address as its IPv4 text).
