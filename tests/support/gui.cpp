@@ -1,5 +1,6 @@
 #include "support/gui.h"
 
+#include "shell/link/receive_box.h"
 #include "support/pty_pair.h"
 #include "support/sim_module.h"
 
@@ -96,6 +97,8 @@ QString text_of(QObject* root, const QString& name)
         return e->text();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         return p->toPlainText();
+    if (auto* r = qobject_cast<ReceiveBox*>(w))
+        return r->text();
     if (auto* t = qobject_cast<QTextEdit*>(w))
         return t->toPlainText();
     if (auto* c = qobject_cast<QComboBox*>(w))

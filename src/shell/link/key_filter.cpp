@@ -1,6 +1,7 @@
 #include "shell/link/key_filter.h"
 
 #include "shell/link/hex_text.h"
+#include "shell/link/receive_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,8 @@ QString box_text(QWidget* w)
         return pe->toPlainText();
     if (auto* te = qobject_cast<QTextEdit*>(w))
         return te->toPlainText();
+    if (auto* rb = qobject_cast<ReceiveBox*>(w))
+        return rb->text();
     return {};
 }
 
@@ -39,6 +42,15 @@ void set_box_text_keep_end(QWidget* w, const QString& text)
     } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
         te->setPlainText(text);
         te->moveCursor(QTextCursor::End);
+    } else if (auto* rb = qobject_cast<ReceiveBox*>(w)) {
+        // typing adds at the end: only the added part goes in
+        const qsizetype held = rb->size();
+        if (text.size() >= held && QStringView(text).left(held) == rb->text_range(0, held))
+            rb->append(QStringView(text).mid(held));
+        else
+            rb->set_text(text);
+        rb->set_selection(rb->size(), rb->size());
+        emit rb->textChanged();
     }
 }
 
@@ -52,6 +64,8 @@ void insert_at_caret(QWidget* w, const QString& text)
         pe->insertPlainText(text);
     else if (auto* te = qobject_cast<QTextEdit*>(w))
         te->insertPlainText(text);
+    else if (auto* rb = qobject_cast<ReceiveBox*>(w))
+        rb->insert(text);
 }
 
 bool read_only(QWidget* w)
@@ -62,6 +76,8 @@ bool read_only(QWidget* w)
         return pe->isReadOnly();
     if (auto* te = qobject_cast<QTextEdit*>(w))
         return te->isReadOnly();
+    if (auto* rb = qobject_cast<ReceiveBox*>(w))
+        return rb->isReadOnly();
     return true;
 }
 
@@ -83,6 +99,8 @@ QMenu* standard_menu(QWidget* w)
         return pe->createStandardContextMenu();
     if (auto* te = qobject_cast<QTextEdit*>(w))
         return te->createStandardContextMenu();
+    if (auto* rb = qobject_cast<ReceiveBox*>(w))
+        return rb->createStandardContextMenu();
     return nullptr;
 }
 
@@ -187,7 +205,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QWidget*>(watched);
     // Text edits receive keys and drops on themselves but context menus on their viewport.
     if (box && !qobject_cast<QLineEdit*>(box) && box->parentWidget()
-        && (qobject_cast<QPlainTextEdit*>(box->parentWidget()) || qobject_cast<QTextEdit*>(box->parentWidget())))
+        && (qobject_cast<QPlainTextEdit*>(box->parentWidget()) || qobject_cast<QTextEdit*>(box->parentWidget())
+            || qobject_cast<ReceiveBox*>(box->parentWidget())))
         box = box->parentWidget();
     if (!box)
         return false;
@@ -327,5 +346,7 @@ KeyFilter* install_key_filter(QWidget* box, KeyRule rule)
         pe->viewport()->installEventFilter(f);
     else if (auto* te = qobject_cast<QTextEdit*>(box))
         te->viewport()->installEventFilter(f);
+    else if (auto* rb = qobject_cast<ReceiveBox*>(box))
+        rb->viewport()->installEventFilter(f);
     return f;
 }
