@@ -49,6 +49,24 @@ QByteArray read_peer(QTcpSocket& s, int count)
     [&] { QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll(), got.size() >= count), 30000); }();
     return got;
 }
+// The senders stored in the table of the bench's database file, sorted.
+QStringList stored_senders(const N847ServerBench& t)
+{
+    QStringList stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(t.dir.filePath(QStringLiteral("nmodtool.db")));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT IP地址 FROM 控件资料"), db);
+            while (query.next())
+                stored << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    stored.sort();
+    return stored;
+}
 }  // namespace
 
 class Form2ServerTest : public QObject {
@@ -313,21 +331,8 @@ void Form2ServerTest::peer_list_bound_told_once()
         WAIT_FOR(t.received().endsWith(QStringLiteral("5A:\n")));
         QCOMPARE(t.b.prompter.asked.size(), 1);
         t.form()->close();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bound"));
-        db.setDatabaseName(t.dir.filePath(QStringLiteral("nmodtool.db")));
-        QVERIFY(db.open());
-        QStringList stored;
-        {
-            QSqlQuery query(QStringLiteral("SELECT IP地址 FROM 控件资料"), db);
-            while (query.next())
-                stored << query.value(0).toString();
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bound"));
-        stored.sort();
         listed.sort();
-        QCOMPARE(stored, listed);
+        QCOMPARE(stored_senders(t), listed);
     }
 }
 
@@ -507,22 +512,9 @@ void Form2ServerTest::udp_peers_listed_once_and_stored()
     WAIT_FOR(t.received().endsWith(key_q + QStringLiteral("\n02:\n")));
     QCOMPARE(t.lines(), QStringList({key_q, key_r}));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(t.dir.filePath(QStringLiteral("nmodtool.db")));
-    QVERIFY(db.open());
-    QStringList stored;
-    {
-        QSqlQuery query(QStringLiteral("SELECT IP地址 FROM 控件资料"), db);
-        while (query.next())
-            stored << query.value(0).toString();
-    }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    stored.sort();
     QStringList expected{key_q, key_r};
     expected.sort();
-    QCOMPARE(stored, expected);
+    QCOMPARE(stored_senders(t), expected);
 
     // Without a usable database file the peers are kept in memory, each still listed once.
     N847ServerBench m;
