@@ -4,84 +4,45 @@
 //
 // Opened by the N846 handshake in one of two modes chosen in its working-mode window (mode_option_3: other
 // parameters, tested first; else mode_option_1: identity address). Its replies are read by
-// parse_n846_settings_reply (rx_parser 1).
+// parse_n846_settings_reply (rx_parser 1). What it shares with the N846K settings window is in
+// SettingsWindow.
 #include "n846/readback_reply.h"
+#include "n846/settings_window.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
-#include <QWidget>
-
-#include <array>
-
-class Link;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
 
 namespace n846 {
 struct Reply;
 }
 
-class Form1 : public QWidget {
+class Form1 : public SettingsWindow {
     Q_OBJECT
 public:
     explicit Form1(Link& link, QWidget* parent = nullptr);
     ~Form1() override;
 
-    enum class Mode { none, identity, other_parameters };
-    Mode mode() const { return mode_; }
-    // Closes the window without touching the port or the status panel (a fresh window takes its place on
-    // the same open port).
-    void discard();
-
-    // --- controls (design names) ---
-    QLabel *Label2, *Label3, *Label6;
-    std::array<QLabel*, 40> Label1{};     // the Label1 array; unused indices are null
-    std::array<QGroupBox*, 8> Frame{};    // Frame1 .. Frame7
-    QComboBox *Combo1, *Combo2, *Combo3, *Combo4, *Combo7;
-    std::array<QLineEdit*, 10> Text{};    // Text1 .. Text9
-    QScrollBar *VScroll3, *VScroll4, *VScroll5, *VScroll8;
-    std::array<QPushButton*, 11> Command1{};  // indices 0, 2, 4, 5, 6, 8, 10
-    QPushButton* Command2_0;
+    QLabel* Label2 = nullptr;  // caption of the baud list
     VbTimer Timer1, Timer2, Timer3, Timer4, Timer5;
 
     // --- design procedures ---
-    void disable_();
-    void set_slave();
-    void set_object();
+    void set_slave() override;
+    void set_object() override;
     void set_heart();
-    void set_baud();
+    void set_baud() override;
 
     // Acts on one reply of the module (called by the settings parser once the reply has ended).
     void show_reply(const n846::Reply& reply);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Combo1_Click() override;
+    void refresh_clicked() override;
+    void exit_clicked() override;
+    void apply_clicked() override;
+    void passive_clicked() override;
 
 private:
-    void build();
-    void build_work_mode_frame();
-    void build_value_panel();
     void load();
-    void stop_timers();
-    void send(const QByteArray& frame);
-    void grey_address_group(bool on);
-
-    void Combo1_Click();
-    void Combo2_Click();
-    void Combo3_Click();
-    void Combo4_Click();
-    void VScroll4_Change();
-    void toggle_identity_words();
-
-    void refresh_clicked();  // Command1(4)
-    void exit_clicked();     // Command1(5)
-    void apply_clicked();    // Command1(10)
-    void passive_clicked();  // Command2(0)
 
     void Timer1_Timer();
     void Timer2_Timer();
@@ -92,12 +53,8 @@ private:
     void end_refresh();
     void end_apply();
     void hidden_mode1_answered();
-    void identity_result(quint8 code);
     void baud_reply(quint8 code);
 
-    Link& link_;
-    Mode mode_ = Mode::none;
-    bool discarded_ = false;
     // The apply steps on a counter of its own: the module's answers move sequence_step (the read-back's).
     int apply_step_ = 0;
     // Times a 方式1 answer has sent this read-back back to the target address.

@@ -15,21 +15,6 @@
 
 using namespace n846;
 
-namespace {
-const QString none_text = QStringLiteral("无");
-
-void refuse_incomplete(Link& link)
-{
-    link.prompter.tell(QStringLiteral("模块设置时参数不全"), QStringLiteral("系统提示"));
-}
-}  // namespace
-
-void Form1::send(const QByteArray& frame)
-{
-    link_.st.comm_bytes = frame;
-    link_.MSComm1.Output(link_.st.comm_bytes);
-}
-
 // --- single frames ---
 
 void Form1::set_slave()
@@ -64,7 +49,7 @@ void Form1::set_heart()
 {
     quint16 units = 0;
     if (!heartbeat_units(Text[4]->text(), units)) {
-        refuse_incomplete(link_);
+        refuse_incomplete();
         return;
     }
     send(heartbeat_set_frame(units));
@@ -164,16 +149,9 @@ void Form1::apply_clicked()
 {
     Command1[10]->setEnabled(false);
     apply_step_ = 0;
-    const QString mode = Combo1->currentText();
-    const QString format = Combo2->currentText();
-    const QString hidden = Combo3->currentText();
-    const bool incomplete =
-        mode == none_text || (mode == QStringLiteral("主动方式") && format == none_text) ||
-        (format == QStringLiteral("透明传输") && hidden == none_text) ||
-        (hidden == QStringLiteral("方式2") && (Combo4->currentText() == none_text || Text[5]->text().isEmpty() ||
-                                                Text[6]->text().isEmpty() || Text[7]->text().isEmpty()));
+    const bool incomplete = work_mode_incomplete(true);
     if (incomplete) {
-        refuse_incomplete(link_);
+        refuse_incomplete();
         Command1[10]->setEnabled(true);
         return;
     }
@@ -218,7 +196,7 @@ void Form1::Timer4_Timer()
         return;
     }
     case 3:
-        if (Combo4->currentText() != none_text)
+        if (Combo4->currentText() != QStringLiteral("无"))
             send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
                                           static_cast<quint8>(spinner_number(VScroll4)),
                                           static_cast<quint8>(spinner_number(VScroll5)),

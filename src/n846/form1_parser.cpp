@@ -68,36 +68,10 @@ void Form1::show_reply(const Reply& r)
         break;
     }
     case cmd_identity:
-        identity_result(r.p(0));
+        identity_result(r.p(0), Timer3);
         break;
     case cmd_baud:
         baud_reply(r.p(0));
-        break;
-    default:
-        break;
-    }
-}
-
-void Form1::identity_result(quint8 code)
-{
-    switch (code) {
-    case identity_set_ok:
-        link_.prompter.tell(QStringLiteral("模块身份地址设置成功"), QStringLiteral("系统提示"));
-        break;
-    case identity_set_failed:
-        link_.prompter.tell(QStringLiteral("对不起，模块身份地址设置失败"), QStringLiteral("错误提示"));
-        break;
-    case identity_taken: {
-        QPointer<Form1> self(this);
-        const PromptAnswer a = link_.prompter.ask(QStringLiteral("您设置的身份地址已经被占用，要替换它吗？"),
-                                                  QStringLiteral("错误提示"), PromptIcon::None, PromptButtons::YesNo);
-        // The forced set goes out on Timer3's tick, from the boxes as they are then.
-        if (self && a == PromptAnswer::Yes)
-            Timer3.setEnabled(true);
-        break;
-    }
-    case identity_not_online:
-        link_.prompter.tell(QStringLiteral("对不起，您的模块没有上网"), QStringLiteral("错误提示"));
         break;
     default:
         break;

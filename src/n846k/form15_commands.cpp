@@ -2,8 +2,7 @@
 // set, work-mode apply, power saving).
 #include "n846k/form15.h"
 
-#include "n846/form1.h"
-
+#include "n846/readback_reply.h"
 #include "n846k/n846k_commands.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
@@ -18,26 +17,6 @@
 #include <QScrollBar>
 
 using namespace n846k;
-
-namespace {
-const QString none_text = QStringLiteral("无");
-}
-
-void Form15::send(const QByteArray& frame)
-{
-    link_.st.comm_bytes = frame;
-    link_.MSComm1.Output(link_.st.comm_bytes);
-}
-
-void Form15::tell(const QString& text, const QString& title)
-{
-    link_.prompter.tell(text, title);
-}
-
-void Form15::refuse_incomplete()
-{
-    tell(QStringLiteral("模块设置时参数不全"), QStringLiteral("系统提示"));
-}
 
 bool Form15::address_ok(const QString& project, const QString& station)
 {
@@ -210,16 +189,8 @@ void Form15::Timer2_Timer()
 void Form15::apply_clicked()
 {
     commanddisable();
-    const QString mode = Combo1->currentText();
-    const QString format = Combo2->currentText();
-    const QString hidden = Combo3->currentText();
     // Every frame the sequence will send must have its choice: nothing chosen leaves nothing to send.
-    const bool incomplete =
-        mode == none_text || format == none_text ||
-        (format == QStringLiteral("透明传输") && hidden == none_text) ||
-        (hidden == QStringLiteral("方式2") &&
-         (Combo4->currentText() == none_text || Text[5]->text().isEmpty() || Text[6]->text().isEmpty() ||
-          Text[7]->text().isEmpty()));
+    const bool incomplete = work_mode_incomplete(false);
     if (incomplete) {
         const WindowGuard guard(this);
         refuse_incomplete();

@@ -90,22 +90,8 @@ void Form15::show_reply(const Reply& r)
         if (r.p(0) == 0x03) {
             Label1[0]->setText(hex_byte_text(r.p(1)) + ':' + hex_byte_text(r.p(2)) + ':');
             Label1[27]->setText(hex_byte_text(r.p(3)) + ':' + hex_byte_text(r.p(4)) + ':');
-        } else if (r.p(0) == 0xFA) {
-            tell(QStringLiteral("模块身份地址设置成功"), QStringLiteral("系统提示"));
-        } else if (r.p(0) == 0xFC) {
-            tell(QStringLiteral("对不起，模块身份地址设置失败"), QStringLiteral("错误提示"));
-        } else if (r.p(0) == 0x08) {
-            const WindowGuard guard(this);
-            const PromptAnswer a = link_.prompter.ask(QStringLiteral("您设置的身份地址已经被占用，要替换它吗？"),
-                                                      QStringLiteral("错误提示"), PromptIcon::None,
-                                                      PromptButtons::YesNo);
-            if (guard.gone())
-                return;
-            replace_answer_ = a == PromptAnswer::Yes ? 6 : 7;
-            if (a == PromptAnswer::Yes)
-                Timer3.setEnabled(true);
-        } else if (r.p(0) == 0x0A) {
-            tell(QStringLiteral("对不起，您的模块没有上网"), QStringLiteral("错误提示"));
+        } else {
+            identity_result(r.p(0), Timer3);
         }
         break;
     case 0xF5:

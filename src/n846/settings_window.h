@@ -1,0 +1,165 @@
+#pragma once
+// The settings window of the N846 and the N846K (Form1, Form15): one layout, built here from a module's
+// description, with what both do the same way: the heading, the work-mode lists with the address
+// spinners, the identity and target address frames, the panel "系统参数显示" with its identity toggle,
+// the baud-rate and passive-address frames, "退出", the key rules, the address-length interlock, the
+// refusal of an incomplete work mode, the answers to an identity set, the choice of mode at load, leaving
+// and closing. Each module's window adds its captions and frames of its own, its timers, its frame
+// builders, its reply table and the list interlocks that differ.
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class Link;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class VbTimer;
+
+// What differs between the modules' windows in the shared layout. Places and sizes are in twips.
+struct SettingsLayout {
+    const char* object_name;
+    const char* module;  // "N846": the titles of the two modes
+    QString title;       // until the mode is known
+    QSize size;
+    QRect heading;       // Label3
+    QSize button;        // the "确定" buttons
+    int box_height;
+    // Frame1: the lists in columns, a caption over each; Combo1 and its caption above the others' row
+    // when `mode_list_above`.
+    QRect work_frame;
+    bool mode_list_above;
+    int column, caption_top, field_top, caption_width, list_width;
+    QPoint apply_button;
+    QStringList hidden_modes, address_types;
+    QString long_address_type;  // the type whose address may be four characters long
+    // Frame2, Frame3: project and station; captions named Label1(n) where given (else -1).
+    struct AddressFrame {
+        QRect place;
+        int project_caption, station_caption;
+        QPoint button;
+    };
+    AddressFrame identity, target;
+    QPoint address_caption, address_box;  // the project row; the station row is 420 below
+    int project_width, station_width;
+    QString station_text;
+    int project_length, station_length;  // characters a box takes
+    // Frame5: the panel of values read back.
+    QRect panel;
+    int row_top, row_pitch;
+    QPoint refresh_button;
+    int refresh_width;
+    // Frame6: baud rate; Frame7: passive-mode address.
+    QRect baud_frame;
+    const char* baud_caption_name;
+    int baud_caption_top, baud_list_top;
+    QPoint baud_button;
+    QRect passive_frame, passive_note;
+    QPoint passive_box, passive_button;
+    int passive_base;  // the spinner's number in the box: 16 (upper-case hex) or 10
+    QRect exit_button;
+};
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow(Link& link, const SettingsLayout& layout, QWidget* parent);
+    ~SettingsWindow() override;
+
+    enum class Mode { none, identity, other_parameters };
+    Mode mode() const { return mode_; }
+    // Closed (or closing): no longer the settings window of the link.
+    bool closed() const { return closed_; }
+    // Closes the window without touching the port or the status panel (a fresh window takes its place
+    // on the same open port).
+    void discard();
+
+    // --- controls (design names) ---
+    QLabel *Label3 = nullptr, *Label6 = nullptr;  // heading, passive-address note
+    std::array<QLabel*, 45> Label1{};             // the Label1 array; unused indices are null
+    std::array<QGroupBox*, 11> Frame{};           // Frame1 .. Frame10
+    QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr, *Combo7 = nullptr;
+    std::array<QLineEdit*, 13> Text{};            // Text1 .. Text12
+    QScrollBar *VScroll3 = nullptr, *VScroll4 = nullptr, *VScroll5 = nullptr, *VScroll8 = nullptr;
+    std::array<QPushButton*, 11> Command1{};      // indices 0, 2, 4, 5, 6, 8, 10
+    QPushButton* Command2_0 = nullptr;
+
+    // --- design procedures ---
+    // The work-mode lists but the first, and the address fields, disabled.
+    void disable_();
+    virtual void set_slave() = 0;
+    virtual void set_object() = 0;
+    virtual void set_baud() = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A row of the panel: its caption (Label1 index) and value label, a Label1 index or a label of its
+    // own (`own`, named `own_name`); `width` 0: the column's.
+    struct PanelRow {
+        int caption;
+        const char* caption_text;
+        int value;
+        const char* initial;
+        QLabel** own = nullptr;
+        const char* own_name = nullptr;
+        int width = 0;
+    };
+    // Builds the shared frames; the module's own frames and rows come from its description.
+    void build(const QList<PanelRow>& left, const QList<PanelRow>& right);
+    // The window's timers, stopped when it closes.
+    void own_timers(std::initializer_list<VbTimer*> timers);
+    void stop_timers();
+    // The mode chosen in the working-mode window, with the title that goes with it.
+    void choose_mode();
+
+    // Helpers for the module's own controls.
+    QLabel* caption_at(QWidget* parent, int label1, const QString& text, int x, int y, int w, int h = 255);
+    QLineEdit* box_at(QWidget* parent, int index, const QString& text, int x, int y, int w);
+    QPushButton* button_at(QWidget* parent, const QString& name, const QString& text, QPoint at);
+
+    void send(const QByteArray& frame);
+    void tell(const QString& text, const QString& title);
+    void refuse_incomplete();
+    // The lists of the work mode leave a frame to send without its choice; `format_only_when_active`:
+    // a passive mode needs no data format.
+    bool work_mode_incomplete(bool format_only_when_active) const;
+    // The module's answer to an identity set; "taken" asks whether to replace it and starts Timer3 for
+    // the forced set on yes.
+    void identity_result(quint8 code, VbTimer& Timer3);
+
+    virtual void Combo1_Click() = 0;
+    virtual void refresh_clicked() = 0;    // Command1(4)
+    virtual void exit_clicked() = 0;       // Command1(5)
+    virtual void apply_clicked() = 0;      // Command1(10)
+    virtual void passive_clicked() = 0;    // Command2(0)
+
+    // The address fields of the work mode, on or off, and their boxes emptied when off (`clear`).
+    void address_fields(bool on, bool clear);
+
+    Link& link_;
+    Mode mode_ = Mode::none;
+
+private:
+    void build_work_mode_frame();
+    void build_address_frame(int frame, const char* title, const SettingsLayout::AddressFrame& a, int project,
+                             int station, int button);
+    void build_panel(const QList<PanelRow>& left, const QList<PanelRow>& right);
+    void Combo2_Click();
+    void Combo3_Click();
+    void Combo4_Click();
+    void VScroll4_Change();
+    void toggle_identity_words();
+
+    const SettingsLayout& layout_;
+    QList<VbTimer*> timers_;
+    bool closed_ = false;
+};
