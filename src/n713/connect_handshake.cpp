@@ -2,7 +2,6 @@
 
 #include "n713/connect_frames.h"
 #include "n713/form14.h"
-#include "n713/n713_link_timers.h"
 #include "n713/preamble_frame.h"
 #include "shell/link/link.h"
 
@@ -93,8 +92,7 @@ void send_enter_address_mode(Link& link)
 
 void parse_n713_connect_reply(Link& link)
 {
-    N713Link& n713 = n713_link(link);
-    if (!n713.live_form14()) {
+    if (!live_form14(link)) {
         drop_input(link);
         return;
     }
@@ -153,9 +151,9 @@ void parse_n713_connect_reply(Link& link)
         case connect_d6: link.st.d6_flag = byte_at(fields, 1); break;
         case connect_module_mode: {
             link.st.gprs_mode_flag = byte_at(fields, 1);
-            if (Form14* f = n713.live_form14()) {
+            if (Form14* f = live_form14(link)) {
                 option_step(link, f);
-                if (Form14* g = n713.live_form14())
+                if (Form14* g = live_form14(link))
                     g->record_options();
             }
             link.MSComm1.setDTREnable(true);
@@ -164,7 +162,7 @@ void parse_n713_connect_reply(Link& link)
         default: break;  // the version and skipped bytes are not kept
         }
         preamble::restart(link);
-        if (!n713.live_form14()) {
+        if (!live_form14(link)) {
             drop_input(link);
             return;
         }
@@ -174,7 +172,7 @@ void parse_n713_connect_reply(Link& link)
 void parse_mode_switch_ack(Link& link)
 {
     enum { marker = 100, ack = 1 };
-    if (!n713_link(link).live_form14()) {
+    if (!live_form14(link)) {
         drop_input(link);
         return;
     }

@@ -111,6 +111,13 @@ Form14::Form14(Link& link, QWidget* owner)
     Combo4->setCurrentText(QStringLiteral("1"));
 
     n713_.form14 = this;
+    connect(&n713_, &N713Link::progress, this, &Form14::set_progress);
+    connect(&n713_, &N713Link::port_choice_free, this, &Form14::enable_connect_controls);
+}
+
+Form14* live_form14(Link& link)
+{
+    return qobject_cast<Form14*>(n713_link(link).form14.data());
 }
 
 Form14::~Form14() = default;
@@ -165,6 +172,11 @@ void Form14::port_lost()
     if (closed_)
         return;
     n713_.stop_handshake();
+    back_to_port_choice();
+}
+
+void Form14::back_to_port_choice()
+{
     set_options_enabled(1, 5, false);
     Command1[2]->setEnabled(false);
     Label1->setEnabled(true);
@@ -298,9 +310,13 @@ void Form14::option_mouse_up()
         link_.MSComm1.Output(link_.st.comm_bytes);
         Command1[2]->setEnabled(false);
         link_.st.wait_message = QStringLiteral("您设置了SMS模式，模块已经重新启动，需要等待一点时间");
+        const WindowGuard guard(this);
         QPointer<Form19> wait = new Form19(link_, this);
-        link_.run_modal(wait);
+        const int waited = link_.run_modal(wait);
         delete wait.data();
+        // The wait ran its 50 s: the module restarts in SMS mode, to be connected again.
+        if (!guard.gone() && !closed_ && waited == QDialog::Accepted)
+            back_to_port_choice();
         return;
     }
     record_options();
@@ -324,5 +340,8 @@ void Form14::reject() {}
 void Form14::finish(int result)
 {
     closed_ = true;
+    if (n713_.form14 == this)
+        n713_.form14 = nullptr;
+    disconnect(&n713_, nullptr, this, nullptr);
     QDialog::done(result);
 }

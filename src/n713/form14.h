@@ -40,6 +40,8 @@ public:
     void record_options();
     // "连接", "取消", the port and rate lists usable again (no answer, search given up).
     void enable_connect_controls();
+    // Back at the choice of port and rate: the options and "进入" off, the port and rate usable.
+    void back_to_port_choice();
     void set_progress(int value);
 
     void connect_clicked();   // Command1(0)
@@ -60,3 +62,6 @@ private:
     N713Link& n713_;
     bool closed_ = false;
 };
+
+// The link's working-mode window while it is open; null once it is closed or gone.
+Form14* live_form14(Link& link);

@@ -1,15 +1,11 @@
 #include "n713/form19.h"
 
-#include "n713/form14.h"
-#include "n713/n713_link_timers.h"
 #include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 
 Form19::Form19(Link& link, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), link_(link)
@@ -58,15 +54,5 @@ void Form19::tick_progress()
         return;
     }
     Timer1->setEnabled(false);
-    if (Form14* f = n713_link(link_).live_form14()) {
-        f->set_options_enabled(1, 5, false);
-        f->Label1->setEnabled(true);
-        f->Label2->setEnabled(true);
-        f->Combo1->setEnabled(true);
-        f->Combo2->setEnabled(true);
-        f->Command1[0]->setEnabled(true);
-        f->Command1[1]->setEnabled(true);
-        f->Command1[2]->setEnabled(false);
-    }
     QDialog::done(QDialog::Accepted);
 }

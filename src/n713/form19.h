@@ -1,6 +1,7 @@
 #pragma once
 // Form19, the wait window after an N713 mode switch: closes the port while the module restarts, counts
-// 50 s on its bar and then returns the working-mode window to the choice of port and rate.
+// 50 s on its bar and then ends (accepted); the working-mode window that opened it goes back to the choice
+// of port and rate.
 #include <QDialog>
 
 class Link;

@@ -1,13 +1,9 @@
 #include "n713/n713_link_timers.h"
 
 #include "n713/connect_frames.h"
-#include "n713/form14.h"
 #include "n713/preamble_frame.h"
 #include "shell/link/link.h"
 
-#include <QComboBox>
-#include <QProgressBar>
-#include <QPushButton>
 
 N713Link::N713Link(Link& l) : QObject(&l), link(l)
 {
@@ -25,12 +21,6 @@ N713Link& n713_link(Link& link)
     return *new N713Link(link);
 }
 
-Form14* N713Link::live_form14() const
-{
-    Form14* f = form14.data();
-    return f && !f->is_closed() ? f : nullptr;
-}
-
 void N713Link::stop_handshake()
 {
     link.Timer8.setEnabled(false);
@@ -44,7 +34,7 @@ void N713Link::tick_probe()
     link.Timer8.setEnabled(false);
     // Nobody waits for an answer once the window is closed, and a closed port has nobody to ask:
     // no probe and no no-answer question.
-    if (!live_form14() || !link.MSComm1.PortOpen())
+    if (!window_open() || !link.MSComm1.PortOpen())
         return;
     link.st.comm_bytes = probe_frame();
     link.MSComm1.Output(link.st.comm_bytes);
@@ -54,7 +44,7 @@ void N713Link::tick_probe()
 void N713Link::tick_no_answer()
 {
     link.Timer9.setEnabled(false);
-    if (!live_form14())
+    if (!window_open())
         return;
     link.MSComm1.Input();  // whatever started to arrive is dropped with the reply state
     link.st.rx_state = 0;
@@ -72,8 +62,8 @@ void N713Link::tick_no_answer()
     link.MSComm1.setRThreshold(1000);
     link.MSComm1.setInputLen(1000);
     link.MSComm1.setPortOpen(false);
-    if (Form14* f = live_form14())
-        f->enable_connect_controls();
+    if (window_open())
+        emit port_choice_free();
 }
 
 void N713Link::give_up_search()
@@ -81,8 +71,8 @@ void N713Link::give_up_search()
     link.st.baud_probe_step = 1;
     link.MSComm1.setRThreshold(1000);
     link.MSComm1.setInputLen(1000);
-    if (Form14* f = live_form14())
-        f->enable_connect_controls();
+    if (window_open())
+        emit port_choice_free();
     link.MSComm1.setPortOpen(false);
     link.Timer10.setEnabled(false);
     link.StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
@@ -91,7 +81,7 @@ void N713Link::give_up_search()
 
 void N713Link::tick_baud_search()
 {
-    if (!live_form14()) {
+    if (!window_open()) {
         link.Timer10.setEnabled(false);
         return;
     }
@@ -118,13 +108,11 @@ void N713Link::tick_baud_search()
 
 void N713Link::tick_queries()
 {
-    Form14* f = live_form14();
-    if (!f || !link.MSComm1.PortOpen()) {
+    if (!window_open() || !link.MSComm1.PortOpen()) {
         // The window or the port went away: the sequence ends here.
         link.st.connect_query_step = 0;
         link.Timer11.setEnabled(false);
-        if (f)
-            f->set_progress(0);
+        emit progress(0);
         return;
     }
     link.st.comm_bytes = frame_preamble();
@@ -133,7 +121,7 @@ void N713Link::tick_queries()
     link.Timer11.setInterval(1000);
     link.Timer11.setEnabled(true);
     const int step = link.st.connect_query_step;
-    f->set_progress(step);
+    emit progress(step);
     if (step >= 0 && step <= 4) {
         link.st.connect_query_step = step + 1;
         link.st.comm_bytes[8] = static_cast<char>(connect_query_command(step));
@@ -141,7 +129,7 @@ void N713Link::tick_queries()
         link.MSComm1.Output(link.st.comm_bytes);
     } else if (step == 5) {
         link.st.connect_query_step = 0;
-        f->set_progress(0);
+        emit progress(0);
         link.Timer11.setEnabled(false);
     }
 }

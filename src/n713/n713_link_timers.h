@@ -1,12 +1,12 @@
 #pragma once
 // The main window's timers that carry the N713 connection: the probe (Timer8), its no-answer question
 // (Timer9), the baud search (Timer10) and the handshake queries (Timer11); the reply watchdog (Timer5) is the link's.
-// One object per link; it also holds the working-mode window while that is open.
+// One object per link. It knows whether the working-mode window is open and tells it what the ticks
+// mean for it through its signals; the window calls in, never the other way.
 #include <QObject>
 #include <QPointer>
 
 class Link;
-class Form14;
 
 class N713Link : public QObject {
     Q_OBJECT
@@ -14,9 +14,9 @@ public:
     explicit N713Link(Link& link);
 
     Link& link;
-    QPointer<Form14> form14;
-    // The working-mode window while it is open; null once it is closed or gone.
-    Form14* live_form14() const;
+    // The working-mode window (Form14) while it is open; it sets and clears this itself.
+    QPointer<QObject> form14;
+    bool window_open() const { return !form14.isNull(); }
 
     void tick_probe();         // Timer8
     void tick_no_answer();     // Timer9
@@ -24,6 +24,12 @@ public:
     void tick_queries();       // Timer11
     // Stops the probe, no-answer, search and query timers (the window that started them is closing).
     void stop_handshake();
+
+signals:
+    // The query sequence's step, for the window's bar.
+    void progress(int value);
+    // No answer and no search, or the search given up: the port and rate may be chosen again.
+    void port_choice_free();
 
 private:
     void give_up_search();
