@@ -8,6 +8,7 @@
 //   read MB/s      burst size / time from the first byte written until the port had read the last one
 //   CPU s/MB       CPU time of the program (every thread but the writer) per MB received
 //   shown ms       time from the last byte written until the receive box ends with the burst's last bytes
+//                  (the box is looked at every 5 ms)
 //   gap ms         longest time the GUI event loop did not run (a 5 ms timer's late ticks)
 //   RSS MB/MB      peak resident memory growth per MB received
 // and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
@@ -209,12 +210,14 @@ void writer(const Pty& pty, const QByteArray& data, int bytes_per_tick, double c
 }
 
 // True when the box's text, read from its end across line breaks, ends with `tail`.
-bool box_ends_with(const QPlainTextEdit* box, const QString& tail)
+bool box_ends_with(const QWidget* box, const QString& tail)
 {
     QString end;
-    QTextBlock b = box->document()->lastBlock();
-    for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
-        end.prepend(b.text().trimmed());
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(box)) {
+        QTextBlock b = edit->document()->lastBlock();
+        for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
+            end.prepend(b.text().trimmed());
+    }
     return end.endsWith(tail);
 }
 
@@ -323,7 +326,7 @@ public:
             });
             link_.st.rx_parser = rx_n848_test;
             link_.st.refreshing = false;
-            box_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Text3"));
+            box_ = form->findChild<QWidget*>(QStringLiteral("Text3"));
             break;
         }
         case form23:
@@ -353,12 +356,15 @@ public:
         }
         if (!box_)
             return false;
-        QObject::connect(box_, &QPlainTextEdit::textChanged, [this] {
-            if (!marker_.isEmpty() && box_ends_with(box_, marker_)) {
-                marker_.clear();
-                if (shown)
-                    shown();
-            }
+        // The box is looked at every 5 ms, whatever kind of box it is and however it is fed.
+        watch_.setTimerType(Qt::PreciseTimer);
+        watch_.setInterval(5);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            if (!box_ || !box_ends_with(box_, marker_))
+                return;
+            watch_.stop();
+            if (shown)
+                shown();
         });
         return true;
     }
@@ -366,10 +372,16 @@ public:
     {
         if (kind_ != form23)
             return hex_of(data.right(4));
-        data.replace(data.size() - 4, 4, "Mk7Q");
-        return QStringLiteral("Mk7Q");
+        // Letters drawn from the random bytes: each burst ends otherwise than the one before.
+        for (qsizetype i = data.size() - 4; i < data.size(); ++i)
+            data[i] = char('A' + quint8(data[i]) % 26);
+        return QString::fromLatin1(data.right(4));
     }
-    void expect(const QString& marker, qint64) override { marker_ = marker; }
+    void expect(const QString& marker, qint64) override
+    {
+        marker_ = marker;
+        watch_.start();
+    }
 
 private:
     void find_window(const QString& name)
@@ -384,8 +396,9 @@ private:
     SilentPrompter prompter_;
     Link link_;
     QPointer<QWidget> window_;
-    QPlainTextEdit* box_ = nullptr;
+    QPointer<QWidget> box_;
     QString marker_;
+    QTimer watch_;
 };
 
 struct Result {
@@ -468,6 +481,9 @@ Result run_stream(Receiver& r, Pty& pty, QByteArray data, int bytes_per_tick, do
     deadline.start(int(std::min(cap_s, 600.0) * 1000) + 240000);
     loop.exec();
     r.shown = nullptr;
+    // The writer waits for the port to take every byte: events run until it has.
+    while (!wt.done)
+        run_events_for(0.01);
     // what the display does right after (layout, paint) belongs to the figures too
     run_events_for(0.3);
     res.gap_ms = gap.stop();
