@@ -10,7 +10,6 @@
 #include "gprs/server_sockets.h"
 #include "gprs/udp_peer_table.h"
 #include "shell/link/prompter.h"
-#include "shell/link/receive_area.h"
 #include "shell/link/vb_timer.h"
 
 #include <QPointer>
@@ -18,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class Link;
 class QComboBox;
@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class ReceiveBox;
 class QTabWidget;
 
 class Form2 : public QWidget {
@@ -81,7 +82,7 @@ public:
     QListWidget* List1 = nullptr;             // peers, in order of arrival
     std::array<QRadioButton*, 2> Option4{};   // receive display: hex, text
     std::array<QRadioButton*, 2> Option3{};   // send form: hex, text
-    QPlainTextEdit* Text5 = nullptr;          // receive area
+    ReceiveBox* Text5 = nullptr;              // receive area: the newest 65,536 characters
     QPlainTextEdit* Text6 = nullptr;          // send area
     std::array<QPushButton*, 3> Command3{};   // "连续发射", "单次发送", "退出"
     QProgressBar* ProgressBar2 = nullptr;     // send flash
@@ -92,7 +93,6 @@ public:
     // The most peers listed (and UDP senders stored) in one run; what later peers send is still shown.
     static constexpr int listed_peers = 10000;
     int peer_limit = listed_peers;            // tests lower it to reach the end
-    ReceiveArea* net_receive() const { return net_receive_.get(); }
 
     void start();  // fills Combo3 with the PC's IPv4 addresses
     void Command4_Click();
@@ -138,6 +138,8 @@ private:
     QString net_text(const QString& header, const QByteArray& bytes) const;
     void add_udp_peer(const QString& address, quint16 port, const QByteArray& bytes);
     void end_udp_pass();
+    // Appends what the peers' reads since the last call show, in one edit.
+    void show_net_pending();
     // Adds a line to List1 while the bound allows; false (the user told once) past it.
     bool list_peer(const QString& line);
     // A box shown from the event loop, not from inside a socket's handler (whose sockets would be read
@@ -153,9 +155,13 @@ private:
     Link& link_;
     bool closed_ = false;
     qint64 line_free_ms_ = 0;  // clock time at which the last continuous send has left the line
-    std::unique_ptr<ReceiveArea> net_receive_;
     std::unique_ptr<UdpPeerTable> udp_peers_;
-    QString udp_pass_text_;         // what the datagrams of the current pass show, appended in one edit
+    struct NetRead {
+        QString header;
+        QByteArray bytes;
+    };
+    std::vector<NetRead> net_pending_;  // reads of this pass, not yet shown
+    bool net_show_queued_ = false;
     bool listened_ = false;         // a run was started in this window
     bool peer_limit_told_ = false;  // once per run
     bool table_error_told_ = false; // once per run

@@ -10,6 +10,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/twips.h"
 
 #include <QComboBox>
@@ -54,8 +55,8 @@ void Form2::build_server_tab(QWidget* p)
     auto caption = [this](QWidget* parent, int i, const QString& text, const QRect& place) {
         Label3[i] = make_label(parent, indexed("Label3", i), text, place);
         on_caption_click(Label3[i], [this] {
-            if (net_receive_)
-                net_receive_->clear();
+            if (Text5)
+                Text5->clear();
         });
     };
 
@@ -88,9 +89,7 @@ void Form2::build_server_tab(QWidget* p)
     Option4[1] = make_option(receive, QStringLiteral("Option4(1)"), QStringLiteral("按ASCII接收数据"), twips_rect(2880, 270, 2295, 255));
     Option4[0]->setChecked(true);
     caption(receive, 1, QStringLiteral("数据接收区"), twips_rect(240, 630, 1455, 255));
-    Text5 = make_text_area(receive, QStringLiteral("Text5"), twips_rect(120, 960, 5175, 3135));
-    Text5->setReadOnly(true);
-    net_receive_ = std::make_unique<ReceiveArea>(Text5, receive_limit);
+    Text5 = make_receive_box(receive, QStringLiteral("Text5"), twips_rect(120, 960, 5175, 3135), receive_limit);
 
     QGroupBox* send_group = make_frame(p, QStringLiteral("Frame10"), QString(), twips_rect(5880, 3480, 5415, 4215));
     Option3[0] = make_option(send_group, QStringLiteral("Option3(0)"), QStringLiteral("按十六进制发射数据"), twips_rect(240, 270, 2535, 255));
@@ -138,7 +137,12 @@ void Form2::build_server_tab(QWidget* p)
         list_peer(QStringLiteral("%1:%2:%3:").arg(number).arg(address).arg(port));
     });
     connect(sockets, &gprs::ServerSockets::tcp_data, this, [this](int, const QString& address, const QByteArray& bytes) {
-        net_receive_->append(net_text(address + QStringLiteral(": "), bytes));
+        // Shown once the event loop's pass has handed over every connection's read.
+        net_pending_.push_back({address + QStringLiteral(": "), bytes});
+        if (!net_show_queued_) {
+            net_show_queued_ = true;
+            QMetaObject::invokeMethod(this, &Form2::show_net_pending, Qt::QueuedConnection);
+        }
     });
     connect(sockets, &gprs::ServerSockets::udp_data, this, &Form2::add_udp_peer);
     connect(sockets, &gprs::ServerSockets::udp_pass_done, this, &Form2::end_udp_pass);
@@ -218,7 +222,7 @@ void Form2::Command4_Click()
         sockets->close_all();
         List1->clear();
         udp_peers_.reset();
-        udp_pass_text_.clear();
+        net_pending_.clear();
         peer_limit_told_ = false;
         table_error_told_ = false;
         listened_ = false;
@@ -257,7 +261,7 @@ QString Form2::net_text(const QString& header, const QByteArray& bytes) const
         // Three characters a byte: only the bytes whose text can stay in the area are converted.
         data = hex_text(bytes.right(qMin<qsizetype>(bytes.size(), receive_limit / 3 + 1)));
     } else {
-        data = from_ansi(bytes);  // a read is far below the area's size; a cut could split a character
+        data = from_ansi(bytes);  // whole: a cut could split a character, and a read is far below the area's size
     }
     return header + QStringLiteral("\r\n") + data + QStringLiteral("\r\n");
 }
@@ -277,17 +281,31 @@ void Form2::add_udp_peer(const QString& address, quint16 port, const QByteArray&
             break;
         }
     }
-    udp_pass_text_ += net_text(key, bytes);
+    net_pending_.push_back({key, bytes});
 }
 
 void Form2::end_udp_pass()
 {
     if (udp_peers_ && !udp_peers_->flush())
         tell_table_error();
-    if (udp_pass_text_.isEmpty())
-        return;
-    net_receive_->append(udp_pass_text_);
-    udp_pass_text_.clear();
+    show_net_pending();
+}
+
+void Form2::show_net_pending()
+{
+    net_show_queued_ = false;
+    if (closed_)
+        net_pending_.clear();  // read after the window closed: dropped
+    // Newest first until the area would be full: older reads could not stay, so they are not converted.
+    QStringList texts;
+    qsizetype shown = 0;  // characters in the area's count (a CR LF is one)
+    for (auto it = net_pending_.crbegin(); it != net_pending_.crend() && shown < receive_limit; ++it) {
+        texts.prepend(net_text(it->header, it->bytes));
+        shown += texts.first().size() - texts.first().count(QStringLiteral("\r\n"));
+    }
+    net_pending_.clear();
+    if (!texts.isEmpty())
+        Text5->append(texts.join(QString()));
 }
 
 bool Form2::list_peer(const QString& line)

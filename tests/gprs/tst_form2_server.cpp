@@ -84,7 +84,7 @@ private slots:
     void peer_list_bound_told_once();
     void tcp_reads_are_bounded_and_the_tail_shown_data();
     void tcp_reads_are_bounded_and_the_tail_shown();
-    void udp_passes_are_bounded_one_edit_each();
+    void udp_passes_are_bounded_one_append_each();
     void udp_table_failures_told_once_data();
     void udp_table_failures_told_once();
     void tcp_data_shown_as_hex_or_text();
@@ -376,29 +376,45 @@ void Form2ServerTest::tcp_reads_are_bounded_and_the_tail_shown()
     QCOMPARE(t.received(), tail.right(65536));
 }
 
-// The datagrams waiting at once are read in passes of the limit; each pass is one edit of the area, and the
-// last datagram is shown.
-void Form2ServerTest::udp_passes_are_bounded_one_edit_each()
+// The datagrams waiting at once are read in passes of the limit; each pass goes into the area in one
+// append at its end, and the last datagram is shown.
+void Form2ServerTest::udp_passes_are_bounded_one_append_each()
 {
     N847ServerBench t;
     t.form()->sockets->udp_pass_limit = 4;
     const quint16 p = free_port();
     t.listen(QStringLiteral("UDP协议"), p);
-    QSignalSpy passes(t.form()->sockets, &gprs::ServerSockets::udp_pass_done);
-    QSignalSpy datagrams(t.form()->sockets, &gprs::ServerSockets::udp_data);
-    QSignalSpy edits(t.form()->Text5, &QPlainTextEdit::textChanged);
     QUdpSocket q;
     QVERIFY(q.bind(QHostAddress::LocalHost, 0));
     const QString key = QStringLiteral("127.0.0.1:%1").arg(q.localPort());
-    QString expected;
-    for (int i = 0; i < 10; ++i) {
+    QStringList shown;  // each datagram's text in the area
+    for (int i = 0; i < 10; ++i)
+        shown << key + QStringLiteral("\n") + hex_text(QByteArray(1, char(i))) + QStringLiteral("\n");
+    // During a pass the area does not change; at its end it holds every datagram read so far.
+    int read = 0;
+    QList<int> pass_sizes{0};
+    QString area_at_pass_start;
+    bool unchanged_within_passes = true;
+    bool whole_after_each_pass = true;
+    connect(t.form()->sockets, &gprs::ServerSockets::udp_data, this, [&] {
+        if (pass_sizes.last() == 0)
+            area_at_pass_start = t.received();
+        unchanged_within_passes = unchanged_within_passes && t.received() == area_at_pass_start;
+        ++read;
+        ++pass_sizes.last();
+    });
+    connect(t.form()->sockets, &gprs::ServerSockets::udp_pass_done, this, [&] {
+        whole_after_each_pass = whole_after_each_pass && t.received() == shown.mid(0, read).join(QString());
+        pass_sizes << 0;
+    });
+    for (int i = 0; i < 10; ++i)
         q.writeDatagram(QByteArray(1, char(i)), QHostAddress::LocalHost, p);
-        expected += key + QStringLiteral("\n") + hex_text(QByteArray(1, char(i))) + QStringLiteral("\n");
-    }
-    WAIT_FOR(datagrams.size() == 10);
-    QCOMPARE(t.received(), expected);
-    QCOMPARE(passes.size(), 3);
-    QCOMPARE(edits.size(), 3);
+    WAIT_FOR(read == 10 && pass_sizes.last() == 0);
+    pass_sizes.removeLast();
+    QCOMPARE(pass_sizes, QList<int>({4, 4, 2}));
+    QVERIFY(unchanged_within_passes);
+    QVERIFY(whole_after_each_pass);
+    QCOMPARE(t.received(), shown.join(QString()));
     QCOMPARE(t.lines(), QStringList{key});
 }
 
@@ -485,10 +501,10 @@ void Form2ServerTest::tcp_data_shown_as_hex_or_text()
     WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n00:7F:80:FF:\n"));
 
     t.form()->Option4[1]->click();
-    t.form()->net_receive()->clear();
+    t.form()->Text5->clear();
     a->write(H("C4E3BAC3"));
     WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n你好\n"));
-    t.form()->net_receive()->clear();
+    t.form()->Text5->clear();
     a->write("<b>x</b>");
     WAIT_FOR(t.received() == QStringLiteral("127.0.0.1: \n<b>x</b>\n"));
     QCOMPARE(t.form()->Text5->toPlainText(), QStringLiteral("127.0.0.1: \n<b>x</b>\n"));
@@ -680,7 +696,7 @@ void Form2ServerTest::option_clicks_set_samples_and_captions_clear()
                                QStringLiteral("监听端口"), QStringLiteral("请选择主机IP"), QStringLiteral("协议类型")};
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(f->Label3[i]->text(), captions[i]);
-        f->net_receive()->append(QStringLiteral("127.0.0.1: \r\n41:\r\n"));
+        f->Text5->append(QStringLiteral("127.0.0.1: \r\n41:\r\n"));
         QTest::mouseClick(f->Label3[i], Qt::LeftButton);
         QCOMPARE(f->Text5->toPlainText(), QString());
     }
@@ -721,8 +737,8 @@ void Form2ServerTest::receive_area_keeps_the_newest_text()
     QTest::qWait(20);
     QCoreApplication::processEvents();
     QVERIFY(t.received().endsWith(tail));
-    QVERIFY(t.form()->net_receive()->size() <= 65536);
-    QCOMPARE(t.received().size(), t.form()->net_receive()->size());
+    QVERIFY(t.form()->Text5->size() <= 65536);
+    QCOMPARE(t.received().size(), t.form()->Text5->size());
 }
 
 void Form2ServerTest::exit_closes_window_and_sockets()

@@ -2,6 +2,7 @@
 // Header-only bench for the N847 server test: the test window opened in server mode, the PC's address
 // table replaced, the program's database in a fresh folder, and peers on 127.0.0.1.
 #include "gprs/server_sockets.h"
+#include "shell/link/receive_box.h"
 #include "support/n847_bench.h"
 
 #include <QComboBox>
@@ -50,7 +51,7 @@ struct N847ServerBench : N847Bench {
         QListWidget* l = form()->List1;
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
     }
-    QString received() { return form()->net_receive()->text(); }
+    QString received() { return form()->Text5->text(); }
 };
 
 // A port nobody uses on 127.0.0.1 at the moment of asking (TCP and UDP).
