@@ -19,6 +19,7 @@
 //                         [--sizes 10k,100k,1M,4M] [--steady-s 5] [--stream-mb 40] [--stream-cap-s 60]
 // A window that shows characters gets a burst whose last four bytes are letters, so that its end can be
 // recognised in the box.
+#include "bench_support.h"
 #include "gprs/form12.h"
 #include "gprs/form2.h"
 #include "gprs/n848_input.h"
@@ -71,46 +72,8 @@ void register_comm(Link& link);
 
 namespace {
 
+using namespace bench_support;
 using Clock_ = std::chrono::steady_clock;
-
-double now_s()
-{
-    return std::chrono::duration<double>(Clock_::now().time_since_epoch()).count();
-}
-
-double cpu_s(clockid_t id)
-{
-    timespec t{};
-    clock_gettime(id, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// A figure of /proc/self/status in MB (VmRSS, VmHWM).
-double status_mb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double mb = 0;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-            mb = std::atof(line + n + 1) / 1024.0;
-            break;
-        }
-    }
-    std::fclose(f);
-    return mb;
-}
-
-void reset_peak_rss()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
 
 QString hex_of(const QByteArray& b)
 {
@@ -265,14 +228,6 @@ private:
     qint64 want_ = 0;
 };
 
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
-    {
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-};
-
 // One of the real windows on its own link, shown as a top-level window.
 class WindowReceiver : public Receiver {
 public:
@@ -407,37 +362,6 @@ struct Result {
     double rss_first_mb = 0, rss_end = 0, mb = 0;  // long stream
 };
 
-// The event loop's longest pause: a 5 ms timer that notes how late it ticks.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const double t = now_s();
-            worst_ = std::max(worst_, t - last_);
-            last_ = t;
-        });
-    }
-    void start()
-    {
-        worst_ = 0;
-        last_ = now_s();
-        timer_.start();
-    }
-    double stop()
-    {
-        timer_.stop();
-        return std::max(worst_, now_s() - last_) * 1000.0;
-    }
-
-private:
-    QTimer timer_;
-    double last_ = 0;
-    double worst_ = 0;
-};
-
 void run_events_for(double seconds)
 {
     QEventLoop loop;
@@ -499,12 +423,6 @@ Result run_stream(Receiver& r, Pty& pty, QByteArray data, int bytes_per_tick, do
     res.rss_first_mb = wt.rss_after_first_mb;
     res.rss_end = status_mb("VmRSS");
     return res;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Options {

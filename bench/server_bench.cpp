@@ -11,6 +11,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/server_bench [--runs 3] [--only churn,flood,udp,senders]
 //                         [--cycles 5000] [--cap-s 60] [--flood-mb 10,50]
+#include "bench_support.h"
 #include "gprs/form2.h"
 #include "shell/link/clock.h"
 #include "shell/link/link.h"
@@ -49,102 +50,12 @@
 
 namespace {
 
-double now_s()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using namespace bench_support;
 
-// CPU time of the calling thread.
 double thread_cpu_s()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return cpu_s(CLOCK_THREAD_CPUTIME_ID);
 }
-
-// A figure of /proc/self/status in MB (VmRSS, VmHWM).
-double status_mb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double mb = 0;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-            mb = std::atof(line + n + 1) / 1024.0;
-            break;
-        }
-    }
-    std::fclose(f);
-    return mb;
-}
-
-void reset_peak_rss()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-class SilentPrompter : public Prompter {
-public:
-    QStringList told;
-    PromptAnswer ask(const QString& text, const QString&, PromptIcon, PromptButtons buttons) override
-    {
-        told << text;
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-};
-
-// The event loop's longest pause (a 5 ms timer that notes how late it ticks), and the first tick after a moment.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const double t = now_s();
-            worst_ = std::max(worst_, t - last_);
-            last_ = t;
-            const double mark = mark_.load();
-            if (mark > 0 && answer_ < 0 && t >= mark)
-                answer_ = t - mark;
-        });
-    }
-    void start()
-    {
-        worst_ = 0;
-        answer_ = -1;
-        mark_ = 0;
-        last_ = now_s();
-        timer_.start();
-    }
-    double stop_ms()
-    {
-        timer_.stop();
-        return std::max(worst_, now_s() - last_) * 1000.0;
-    }
-    // Set from any thread: the first tick after `t` gives answer_ms().
-    void mark(double t) { mark_ = t; }
-    double answer_ms() const { return answer_ * 1000.0; }
-
-private:
-    QTimer timer_;
-    double last_ = 0;
-    double worst_ = 0;
-    double answer_ = -1;
-    std::atomic<double> mark_{0};
-};
 
 // Runs the event loop until `done` holds or `limit_s` passes; false on the limit.
 bool run_until(const std::function<bool()>& done, double limit_s)
@@ -237,7 +148,7 @@ struct Figures {
 
 // What every run measures around its load.
 struct Meter {
-    StallMeter stall;
+    GapMeter stall;
     double rss0 = 0, cpu0 = 0, t0 = 0;
     void start()
     {
@@ -293,7 +204,7 @@ void churn(int peers, int cycles, double cap_s, int runs)
         const double elapsed = now_s() - t0;
         const double cpu = m.cpu();
         run_events_for(0.3);
-        stall.add(m.stall.stop_ms());
+        stall.add(m.stall.stop());
         const std::vector<double>& c = tab.listed_cpu;
         const int n = int(c.size());
         wall.add(elapsed);
@@ -366,7 +277,7 @@ void flood(int peers, double mb, bool hex, int runs)
         const double elapsed = now_s() - m.t0;
         const double cpu = m.cpu();
         run_events_for(0.5);
-        stall.add(m.stall.stop_ms());
+        stall.add(m.stall.stop());
         rate.add(double(tab.tcp_bytes) / (1 << 20) / elapsed);
         cpu_mb.add(cpu / mb);
         peak.add(m.peak_mb());
@@ -422,7 +333,7 @@ void udp_stream(int per_tick, double seconds, int count, int runs)
         th.join();
         run_events_for(1.0);
         const double cpu = m.cpu();
-        stall.add(m.stall.stop_ms());
+        stall.add(m.stall.stop());
         answer.add(m.stall.answer_ms());
         taken.add(double(tab.datagrams));
         share.add(sent > 0 ? 100.0 * double(tab.datagrams) / sent : 0);
@@ -496,7 +407,7 @@ void senders(int count, int runs)
             wall.add(now_s() - m.t0);
             const double cpu = m.cpu();
             run_events_for(0.5);
-            stall.add(m.stall.stop_ms());
+            stall.add(m.stall.stop());
             per.add(cpu / std::max<qint64>(1, tab.datagrams) * 1000);
             const std::vector<double>& c = tab.listed_cpu;
             n = int(c.size());
