@@ -50,7 +50,7 @@ public:
     static constexpr qint64 read_chunk = 64 * 1024;
     static constexpr int udp_pass_datagrams = 256;
     static constexpr int listen_backlog = 1024;
-    static constexpr int accept_pass = 64;  // connections taken in one pass
+    static constexpr int accept_pass = 16;  // connections taken in one pass
 
     explicit ServerSockets(QObject* parent = nullptr);
     ~ServerSockets() override;
