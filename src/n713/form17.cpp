@@ -299,6 +299,7 @@ void Form17::build()
 
     // 透明方式2设置: the phone table, beyond the window's right edge
     QGroupBox* f9 = make_frame(this, QStringLiteral("Frame9"), QStringLiteral("透明方式2设置"), twips_rect(14160, 1440, 3255, 7215));
+    keep_out_of_view(f9);
     make_label(f9, QStringLiteral("Label14(0)"), QStringLiteral("身份地址"), twips_rect(120, 360, 855, 255));
     Text8 = make_box(f9, QStringLiteral("Text8"), QStringLiteral("00:01:"), 6, twips_rect(960, 360, 1695, 270));
     make_label(f9, QStringLiteral("Label14(1)"), QStringLiteral("电话号码"), twips_rect(120, 720, 855, 255));

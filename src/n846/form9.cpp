@@ -78,9 +78,11 @@ void Form9::convert_clicked()
     // An empty group-size box (its bar never moved) lists nothing.
     const int n = Text1[2]->text().toInt();
     const int s = station_number(station, link_.st.calc_k != 0);
-    const QStringList lines = address_lines(s, n, encoding_of_text(Text1[3]->text()));
-    for (const QString& line : lines)
-        Text2->appendPlainText(line);
+    // Every line ends with its line break, the last one too.
+    QString list;
+    for (const QString& line : address_lines(s, n, encoding_of_text(Text1[3]->text())))
+        list += line + QLatin1Char('\n');
+    Text2->setPlainText(list);
 }
 
 void Form9::exit_clicked()

@@ -129,6 +129,7 @@ void Form15::build_own_frames()
     // Beyond the panel's edge: the baud reply and F7 write here.
     Label1[2] = make_value_label(Frame[5], QStringLiteral("Label1(2)"), QStringLiteral("******"),
                                  twips_rect(6300, 2760, 1095, 255));
+    keep_out_of_view(Label1[2]);
     Label4 = make_label(Frame[6], QStringLiteral("Label4"), QStringLiteral("     波特率设置完成后请重新启动程序！！"),
                         twips_rect(120, 1000, 1000, 375));
     Label4->hide();

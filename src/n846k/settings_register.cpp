@@ -1,4 +1,5 @@
 #include "n846k/form15.h"
+#include "shell/link/controls.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
 
@@ -20,6 +21,7 @@ void register_settings(Link& link)
         if (!frame)
             frame = form;
         frame->setGeometry(0, 0, twips(11355), twips(8130));
+        fit_to_controls(form);
     });
 }
 }  // namespace n846k

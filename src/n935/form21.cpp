@@ -365,6 +365,7 @@ void Form21::build_tab2(QWidget* f)
 void Form21::build_call_numbers(QWidget* f)
 {
     // Below the frame's lower edge: built, never in view.
+    const qsizetype first = f->children().size();
     auto* line = new QFrame(f);
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
@@ -392,6 +393,10 @@ void Form21::build_call_numbers(QWidget* f)
         for (const char* name : {"Text7(0)", "Text8(0)", "Text9(0)", "Combo9(0)", "Combo10(0)"})
             controls_->input(QString::fromLatin1(name))->setEnabled(on);
     });
+    const QObjectList built = f->children();
+    for (qsizetype i = first; i < built.size(); ++i)
+        if (auto* w = qobject_cast<QWidget*>(built[i]))
+            keep_out_of_view(w);
 }
 
 void Form21::load()

@@ -94,6 +94,7 @@ Form21& N935Link::show_form21()
             w->move(place.topLeft());
     } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
         frame->setGeometry(place);
+        fit_to_controls(w);
         frame->raise();
     } else {
         w->move(place.topLeft());

@@ -32,6 +32,7 @@ Form11::Form11(Link& link, QWidget* parent)
 
     Command1 = make_button(this, QStringLiteral("Command1"), QStringLiteral("Command1"), twips_rect(960, 2640, 1095, 495));
     Command1->setAutoDefault(false);
+    keep_out_of_view(Command1);  // below the inner area, where the mouse cannot reach it
 
     Timer1 = new VbTimer(link_.clock, QStringLiteral("Timer1"), 500, false, this);
     connect(Timer1, &VbTimer::Timer, this, &Form11::Timer1_Timer);

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "shell/about_box.h"
+#include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 #include "shell/link/twips.h"
@@ -60,6 +61,9 @@ MainWindow::MainWindow(Link& link, QWidget* parent) : QMainWindow(parent), link_
 {
     setObjectName(QStringLiteral("main"));
     setCentralWidget(mdi_);
+    // A child that lies partly outside the workspace is reached by scrolling, not by dragging it back.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -261,6 +265,7 @@ void MainWindow::show_calculator(bool k_variant)
         if (!w || w->objectName() != QLatin1String("Form9"))
             continue;
         sub->resize(twips_size(7260, 4650));
+        fit_to_controls(w);
         w->setWindowTitle(k_variant ? QStringLiteral("为用户计算地址K") : QStringLiteral("为用户计算地址"));
     }
     link_.st.calc_k = flag;

@@ -270,7 +270,10 @@ void Form4Test::window_is_a_child_of_main_without_close_box()
     QPointer<Form2> first = n.form();
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     QVERIFY(frame);
-    QCOMPARE(frame->geometry(), QRect(0, 0, twips(11500), twips(8280)));
+    // The designed corner and width; taller where the tabs' controls need it.
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QCOMPARE(frame->width(), twips(11500));
+    QVERIFY(frame->height() >= twips(8280));
     QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
 
     // Opened again: one window, on the port the dialog opened.

@@ -46,10 +46,16 @@ void move_to(QScrollBar* bar, int value)
     bar->setValue(value);
 }
 
+// The listed lines; every line, the last one too, must end with a line break.
 QStringList list_of(Form9* f)
 {
-    const QString text = f->Text2->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QString text = f->Text2->toPlainText();
+    if (text.isEmpty())
+        return {};
+    if (!text.endsWith(QLatin1Char('\n')))
+        return {QStringLiteral("(last line without its line break)")};
+    text.chop(1);
+    return text.split(QLatin1Char('\n'));
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ QRect expected_place(QWidget* main)
     const int w = main->frameGeometry().width() * 15, h = main->frameGeometry().height() * 15;
     return twips_rect(half(w) - half(12240), half(h) - half(5355) - 500, 12240, 5355);
 }
+
+// A frame at its designed place: the designed corner, and at least the designed size (a window grows where
+// its controls need more room).
+bool at_place(const QRect& frame, const QRect& place)
+{
+    return frame.topLeft() == place.topLeft() && frame.size().expandedTo(place.size()) == frame.size();
+}
 }  // namespace
 
 class TstConnection : public QObject {
@@ -229,12 +236,12 @@ void TstConnection::cancel_stops_the_wake_and_a_later_answer_opens_the_window()
     Form21* w = r.windows().first();
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     QVERIFY(frame);
-    QCOMPARE(frame->geometry(), expected_place(r.mw));
+    QVERIFY(at_place(frame->geometry(), expected_place(r.mw)));
     frame->move(3, 4);
     r.b.module->send(n935_short_frame(0x7F));
     settle();
     QCOMPARE(r.windows(), QList<Form21*>{w});
-    QCOMPARE(frame->geometry(), expected_place(r.mw));
+    QVERIFY(at_place(frame->geometry(), expected_place(r.mw)));
 }
 
 void TstConnection::port_refused_starts_no_wake_data()

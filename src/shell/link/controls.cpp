@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 QFont song_font(qreal points)
@@ -250,6 +251,134 @@ QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QStr
     return b;
 }
 
+void keep_out_of_view(QWidget* control)
+{
+    control->setProperty("out_of_view", true);
+}
+
+bool is_kept_out_of_view(const QWidget* control)
+{
+    return control->property("out_of_view").toBool();
+}
+
+namespace {
+
+// Room left beside or below the last control where a container had to grow.
+constexpr int fit_margin = 8;
+
+// Controls that fitting leaves alone: hidden by the window, kept out of view by the design, or Qt's own parts.
+bool left_out_of_fit(const QWidget* c)
+{
+    return c->isWindow() || (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide))
+           || is_kept_out_of_view(c) || c->objectName().startsWith(QLatin1String("qt_"));
+}
+
+QSize fitted_size(QWidget* container, QSize room);
+
+// Grows a control that holds controls of its own: a tab control by what its pages lack (they share one
+// area), a frame or panel laid out by hand to what its controls reach.
+void fit_control(QWidget* c)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+        QWidget* current = tabs->currentWidget();
+        if (!current)
+            return;
+        const QSize room = current->size();
+        QSize need = room;
+        for (int i = 0; i < tabs->count(); ++i)
+            need = need.expandedTo(fitted_size(tabs->widget(i), room));
+        if (need != room)
+            c->resize(c->size() + (need - room));
+        return;
+    }
+    const QMetaObject* kind = c->metaObject();
+    const bool by_hand = !c->layout()
+                         && (qobject_cast<QGroupBox*>(c) || kind == &QWidget::staticMetaObject
+                             || kind == &QFrame::staticMetaObject);
+    if (by_hand)
+        c->resize(fitted_size(c, c->size()));
+}
+
+// `room`, grown where a control of the container (fitted itself first) reaches past it.
+QSize fitted_size(QWidget* container, QSize room)
+{
+    QSize need = room;
+    for (QObject* o : container->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || left_out_of_fit(c))
+            continue;
+        fit_control(c);
+        const QRect g = c->geometry();
+        if (g.right() >= need.width())
+            need.setWidth(g.right() + 1 + fit_margin);
+        if (g.bottom() >= need.height())
+            need.setHeight(g.bottom() + 1 + fit_margin);
+    }
+    return need;
+}
+
+// The size the window needs; a window filled by its layout grows by what its controls grew.
+QSize window_need(QWidget* window)
+{
+    if (!window->layout())
+        return fitted_size(window, window->size());
+    QSize growth(0, 0);
+    for (QObject* o : window->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || left_out_of_fit(c))
+            continue;
+        const QSize before = c->size();
+        fit_control(c);
+        growth = growth.expandedTo(c->size() - before);
+    }
+    return window->size() + growth;
+}
+
+class FitWhenShown : public QObject {
+public:
+    explicit FitWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            fit_to_controls(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void fit_to_controls(QWidget* window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const QSize room = frame ? frame->contentsRect().size() : window->size();
+    const QSize need = window_need(window).expandedTo(window->size());
+    if (need.width() <= room.width() && need.height() <= room.height() && need == window->size())
+        return;
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(need);
+    else
+        window->setMinimumSize(need);
+    if (frame) {
+        const QSize lack = (need - room).expandedTo(QSize(0, 0));
+        if (frame->minimumSize() == frame->maximumSize())
+            frame->setFixedSize(frame->size() + lack);
+        else
+            frame->resize(frame->size() + lack);
+    } else {
+        window->resize(need);
+    }
+}
+
+void fit_when_shown(QWidget* window)
+{
+    new FitWhenShown(window);
+}
+
 QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_box)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -267,6 +396,7 @@ QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_b
     }
     frame->setGeometry(place);
     frame->show();
+    fit_to_controls(window);
     return frame;
 }
 

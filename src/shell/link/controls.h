@@ -79,9 +79,23 @@ QPlainTextEdit* make_text_area(QWidget* parent, const QString& name, const QRect
 // connects `toggled` to show or mask the value.
 QToolButton* make_reveal_button(QWidget* parent, const QString& name, const QString& tip, const QRect& place);
 
+// Marks a control that the design places out of its window's view (beyond an edge, never seen); fitting a
+// window to its controls leaves it there.
+void keep_out_of_view(QWidget* control);
+bool is_kept_out_of_view(const QWidget* control);
+
+// Grows a window where its designed size gives too little room (the design sizes are the outer sizes of
+// another platform, whose title bars, tabs and frames take less): every control it shows (not hidden, not
+// kept out of view) then lies inside its parent, frames and tab controls grown first, nothing moved. A window
+// in a workspace frame grows its frame; a free window grows itself.
+void fit_to_controls(QWidget* window);
+// Fits a window that is not shown yet when it is shown (its tab controls are laid out only then).
+void fit_when_shown(QWidget* window);
+
 // Puts the workspace frame of a window shown as a child at `place`, with a fixed border and no system menu,
-// minimise or maximise box. Without `close_box` it has no close box either (the window's own exit button is
-// the way out). Returns the frame, or nullptr (touching nothing) when the window has none.
+// minimise or maximise box, and grows it where the window's controls need more room (fit_to_controls).
+// Without `close_box` it has no close box either (the window's own exit button is the way out). Returns the
+// frame, or nullptr (touching nothing) when the window has none.
 QMdiSubWindow* fix_child_frame(QWidget* window, const QRect& place, bool close_box = false);
 // Closes a window shown as a workspace child together with its frame (or just the window when it has none).
 void close_with_frame(QWidget* window);

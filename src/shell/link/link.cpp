@@ -1,6 +1,7 @@
 #include "shell/link/link.h"
 
 #include "shell/link/clock.h"
+#include "shell/link/controls.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -142,6 +143,7 @@ QString Link::port_panel_text() const
 
 int Link::run_modal(QDialog* dialog)
 {
+    fit_when_shown(dialog);
     if (modal_hook) {
         QPointer<QDialog> d(dialog);
         QTimer::singleShot(0, dialog, [this, d] {
