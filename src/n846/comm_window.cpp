@@ -150,7 +150,7 @@ void CommWindow::build_panel()
     label1_[27] = make_value_label(frame1_, QStringLiteral("Label1(27)"), QStringLiteral("**:**:"),
                                    twips_rect(val_left + identity_narrow + 60, top0, layout_.second_word_width, height));
     label1_[27]->hide();
-    label1_[0]->installEventFilter(this);
+    second_word_on_double_click(label1_[0], label1_[27], twips(identity_wide), twips(identity_narrow));
 
     command1_[4] = make_button(frame1_, QStringLiteral("Command1(4)"), QStringLiteral("参数刷新"),
                                twips_rect(1320, top0 + r * pitch + 180, 1455, 420));
@@ -317,28 +317,6 @@ void CommWindow::closeEvent(QCloseEvent* event)
         link_.st.*layout_.open_flag = 0;
     }
     event->accept();
-}
-
-bool CommWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == label1_[0] && event->type() == QEvent::MouseButtonDblClick) {
-        toggle_identity_words();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CommWindow::toggle_identity_words()
-{
-    QLabel* identity = label1_[0];
-    QLabel* second = label1_[27];
-    if (!second->isHidden()) {
-        identity->resize(twips(identity_wide), identity->height());
-        second->hide();
-    } else {
-        identity->resize(twips(identity_narrow), identity->height());
-        second->show();
-    }
 }
 
 void CommWindow::send_area_changed()

@@ -108,7 +108,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The module's part of a showing of collected data: what goes to the log, the receive box and beside
     // them. `quiet`: the idle flush, which puts in everything that waits.
@@ -145,7 +144,6 @@ private:
     void build();
     void build_panel();
     void Command1_Click(int index);
-    void toggle_identity_words();
     void stop_timers();
 
     const CommLayout& layout_;

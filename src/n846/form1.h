@@ -36,10 +36,10 @@ public:
 
 protected:
     void Combo1_Click() override;
-    void refresh_clicked() override;
-    void exit_clicked() override;
-    void apply_clicked() override;
-    void passive_clicked() override;
+    void refresh_clicked() override;  // Command1(4)
+    void exit_clicked() override;     // Command1(5)
+    void apply_clicked() override;    // Command1(10)
+    void passive_clicked() override;  // Command2(0)
 
 private:
     void load();

@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,7 +229,7 @@ void SettingsWindow::build_panel(const QList<PanelRow>& left, const QList<PanelR
     Label1[27] = make_value_label(f5, indexed("Label1", 27), QStringLiteral("**:**:"),
                                   ::twips_rect(2400, l.row_top, 975, 255));
     Label1[27]->hide();
-    Label1[0]->installEventFilter(this);
+    second_word_on_double_click(Label1[0], Label1[27], twips(2055), twips(975));
     Command1[4] = make_button(f5, indexed("Command1", 4), QStringLiteral("参数刷新"),
                               ::twips_rect(l.refresh_button.x(), l.refresh_button.y(), l.refresh_width, 375));
     Command1[4]->setAutoDefault(false);
@@ -348,28 +347,6 @@ bool SettingsWindow::work_mode_incomplete(bool format_only_when_active) const
            (format == QStringLiteral("透明传输") && hidden == none_text) ||
            (hidden == QStringLiteral("方式2") && (Combo4->currentText() == none_text || Text[5]->text().isEmpty() ||
                                                    Text[6]->text().isEmpty() || Text[7]->text().isEmpty()));
-}
-
-bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Label1[0] && event->type() == QEvent::MouseButtonDblClick) {
-        toggle_identity_words();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SettingsWindow::toggle_identity_words()
-{
-    QRect g = Label1[0]->geometry();
-    if (!Label1[27]->isHidden()) {
-        Label1[27]->hide();
-        g.setWidth(twips(2055));
-    } else {
-        g.setWidth(twips(975));
-        Label1[27]->show();
-    }
-    Label1[0]->setGeometry(g);
 }
 
 void SettingsWindow::send(const QByteArray& frame)

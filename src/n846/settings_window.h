@@ -100,7 +100,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // A row of the panel: its caption (Label1 index) and value label, a Label1 index or a label of its
     // own (`own`, named `own_name`); `width` 0: the column's.
@@ -157,7 +156,6 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void VScroll4_Change();
-    void toggle_identity_words();
 
     const SettingsLayout& layout_;
     QList<VbTimer*> timers_;

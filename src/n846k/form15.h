@@ -50,10 +50,15 @@ public:
 
 protected:
     void Combo1_Click() override;
-    void refresh_clicked() override;
-    void exit_clicked() override;
-    void apply_clicked() override;
-    void passive_clicked() override;
+    // The buttons, the shared ones and its own.
+    void heartbeat_clicked();            // Command1(2)
+    void refresh_clicked() override;     // Command1(4)
+    void exit_clicked() override;        // Command1(5)
+    void apply_clicked() override;       // Command1(10)
+    void passive_clicked() override;     // Command2(0)
+    void module_type_clicked();          // Command3
+    void power_clicked();                // Command4
+    void next_start_clicked();           // Command5
 
 private:
     void build_own_frames();
@@ -63,11 +68,6 @@ private:
     // moment they are given back.
     void set_button_enabled(QPushButton* button, bool on);
     std::array<QPushButton*, 11> lock_buttons() const;
-
-    void heartbeat_clicked();   // Command1(2)
-    void module_type_clicked(); // Command3
-    void power_clicked();       // Command4
-    void next_start_clicked();  // Command5
 
     void Timer1_Timer();
     void Timer2_Timer();

@@ -38,26 +38,43 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, co
 }
 
 namespace {
-class CaptionClick : public QObject {
+// Runs a handler on one kind of mouse event of a label; `consume`: the label does not see the event.
+class LabelEvent : public QObject {
 public:
-    CaptionClick(QLabel* label, std::function<void()> handler) : QObject(label), handler_(std::move(handler)) {}
+    LabelEvent(QLabel* label, QEvent::Type type, bool consume, std::function<void()> handler)
+        : QObject(label), type_(type), consume_(consume), handler_(std::move(handler))
+    {
+        label->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease)
-            handler_();
-        return false;
+        if (event->type() != type_)
+            return false;
+        handler_();
+        return consume_;
     }
 
 private:
+    QEvent::Type type_;
+    bool consume_;
     std::function<void()> handler_;
 };
 }  // namespace
 
 void on_caption_click(QLabel* label, std::function<void()> handler)
 {
-    label->installEventFilter(new CaptionClick(label, std::move(handler)));
+    new LabelEvent(label, QEvent::MouseButtonRelease, false, std::move(handler));
+}
+
+void second_word_on_double_click(QLabel* first, QLabel* second, int wide, int narrow)
+{
+    new LabelEvent(first, QEvent::MouseButtonDblClick, true, [first, second, wide, narrow] {
+        const bool shown = !second->isHidden();
+        first->resize(shown ? wide : narrow, first->height());
+        second->setVisible(!shown);
+    });
 }
 
 QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place)

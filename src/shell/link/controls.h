@@ -42,6 +42,9 @@ QFont song_font(qreal points);
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 // Runs `handler` when the label is clicked (the mouse button released over it).
 void on_caption_click(QLabel* label, std::function<void()> handler);
+// The second word of an identity answer: a double-click on the first word's label shows the second beside
+// it, the first `narrow` wide, or hides it again, the first `wide` again.
+void second_word_on_double_click(QLabel* first, QLabel* second, int wide, int narrow);
 // A value read from the module: dark red text inside a single-line border.
 QLabel* make_value_label(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, const QRect& place);
