@@ -33,6 +33,7 @@
 #include "shell/link/clock.h"
 #include "shell/link/link.h"
 #include "shell/link/prompter.h"
+#include "shell/link/receive_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -180,6 +181,11 @@ bool box_ends_with(const QWidget* box, const QString& tail)
         QTextBlock b = edit->document()->lastBlock();
         for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
             end.prepend(b.text().trimmed());
+    } else if (const auto* view = qobject_cast<const ReceiveBox*>(box)) {
+        const qsizetype n = view->size();
+        end = view->text_range(std::max<qsizetype>(0, n - tail.size() - 8), n);
+        end.remove(QLatin1Char('\n'));
+        end = end.trimmed();
     }
     return end.endsWith(tail);
 }
@@ -300,7 +306,7 @@ public:
             link_.MSComm1.setDTREnable(false);
             open_form2(link_);
             find_window(QStringLiteral("Form2"));
-            box_ = window_ ? qobject_cast<Form2*>(window_.data())->Text4[0] : nullptr;
+            box_ = window_ ? qobject_cast<Form2*>(window_.data())->Text4_0 : nullptr;
             break;
         default:
             n846k::register_comm(link_);

@@ -77,7 +77,7 @@ void Form2::load()
     st.frame_text.clear();  // nothing of an earlier window's stream
     SSTab1->setCurrentIndex(st.n847_mode);
     // The send areas of both data tabs start with a sample.
-    Text4[1]->setPlainText(gprs::send_hex_sample);
+    Text4_1->setPlainText(gprs::send_hex_sample);
     Text6->setPlainText(gprs::send_hex_sample);
     load_setting_tab();
     load_server_tab();

@@ -59,7 +59,8 @@ public:
     VbTimer Timer1;                           // read-back
 
     // --- tab 2, client test ---
-    std::array<QPlainTextEdit*, 2> Text4{};   // Text4(0): receive area, Text4(1): send area
+    ReceiveBox* Text4_0 = nullptr;            // Text4(0): receive area
+    QPlainTextEdit* Text4_1 = nullptr;        // Text4(1): send area
     std::array<QLabel*, 3> Label2{};          // Label2(0), Label2(2): the areas' captions (a click empties Text4(0))
     std::array<QRadioButton*, 2> Option1{};   // receive display: hex, text
     std::array<QRadioButton*, 2> Option2{};   // send form: hex, text

@@ -10,6 +10,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/twips.h"
 
 #include <QGroupBox>
@@ -22,8 +23,8 @@
 
 namespace {
 
-// The receive area keeps this many characters, a line break counting as CR LF.
-constexpr int receive_kept = 2000;
+// The receive area keeps this many characters, a line break counting one.
+constexpr qsizetype receive_kept = ReceiveBox::default_limit;
 constexpr int quiet_ms = 200;
 
 // One received byte as text display shows it: ASCII as itself, any other byte converted alone (a lead
@@ -43,9 +44,10 @@ void Form2::build_client_tab(QWidget* p)
     QGroupBox* receive_group = make_frame(p, QString(), QString(), twips_rect(360, 360, 5295, 7215));
     Label2[0] = make_label(receive_group, QStringLiteral("Label2(0)"), QStringLiteral("模块数据接收区"),
                            twips_rect(240, 240, 2400, 255));
-    Text4[0] = make_text_area(receive_group, QStringLiteral("Text4(0)"), twips_rect(120, 600, 5055, 4935));
-    Text4[0]->setToolTip(QStringLiteral("单击标题可以清空接收区的内容"));
-    Text4[0]->document()->setUndoRedoEnabled(false);  // the flushes would keep every line in the history
+    Text4_0 = make_receive_box(receive_group, QStringLiteral("Text4(0)"), twips_rect(120, 600, 5055, 4935),
+                               receive_kept);
+    Text4_0->setReadOnly(false);  // text-display keys pass into it like into any box
+    Text4_0->setToolTip(QStringLiteral("单击标题可以清空接收区的内容"));
     Option1[0] = make_option(receive_group, QStringLiteral("Option1(0)"), QStringLiteral("按十六进制接收数据"),
                              twips_rect(360, 5760, 3000, 300));
     Option1[1] = make_option(receive_group, QStringLiteral("Option1(1)"), QStringLiteral("按ASCII接收数据"),
@@ -55,7 +57,7 @@ void Form2::build_client_tab(QWidget* p)
     QGroupBox* send_group = make_frame(p, QString(), QString(), twips_rect(5880, 360, 5415, 7215));
     Label2[2] = make_label(send_group, QStringLiteral("Label2(2)"), QStringLiteral("模块数据发射区"),
                            twips_rect(240, 240, 2400, 255));
-    Text4[1] = make_text_area(send_group, QStringLiteral("Text4(1)"), twips_rect(120, 600, 5175, 4935));
+    Text4_1 = make_text_area(send_group, QStringLiteral("Text4(1)"), twips_rect(120, 600, 5175, 4935));
     Option2[0] = make_option(send_group, QStringLiteral("Option2(0)"), QStringLiteral("按十六进制发射数据"),
                              twips_rect(240, 5700, 2655, 300));
     Option2[1] = make_option(send_group, QStringLiteral("Option2(1)"), QStringLiteral("按ASCII制发射数据"),
@@ -80,11 +82,11 @@ void Form2::build_client_tab(QWidget* p)
     for (int i = 0; i < 2; ++i)
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] { Option2_Click(i); });
     for (int i : {0, 2})
-        on_caption_click(Label2[i], [this] { Text4[0]->clear(); });
+        on_caption_click(Label2[i], [this] { Text4_0->clear(); });
     // In hex mode every key typed into either area joins the end of the send area; in text mode keys pass.
-    for (QPlainTextEdit* area : Text4) {
+    for (QWidget* area : {static_cast<QWidget*>(Text4_0), static_cast<QWidget*>(Text4_1)}) {
         KeyFilter* f = install_key_filter(area, KeyRule::HexTyping);
-        f->set_target(Text4[1]);
+        f->set_target(Text4_1);
         // The option may go before the areas when the window is torn down: asked through a guarded pointer.
         f->set_active([hex = QPointer<QRadioButton>(Option2[0])] { return hex && hex->isChecked(); });
     }
@@ -109,9 +111,10 @@ void Form2::take_client_data()
     }
     if (taken.isEmpty())
         return;
-    // Only the last characters can reach the area: a stream without a quiet gap keeps memory flat.
+    // Only the last characters can reach the area: a stream without a quiet gap keeps memory flat. It is cut
+    // back once it has grown by as much again, so that a cut costs no more than what came since the last.
     st.frame_text += taken;
-    if (st.frame_text.size() > receive_kept)
+    if (st.frame_text.size() > 2 * receive_kept)
         st.frame_text.remove(0, st.frame_text.size() - receive_kept);
     Timer4.restart(quiet_ms);
 }
@@ -120,21 +123,16 @@ void Form2::Timer4_Timer()
 {
     Timer4.setEnabled(false);
     ModuleState& st = link_.st;
-    QString text = Text4[0]->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    text += st.frame_text;
+    // The line and its break at the end of the area; the area drops its oldest characters beyond its bound.
+    Text4_0->append(QStringView(st.frame_text).right(receive_kept));
+    Text4_0->append(QStringLiteral("\r\n"));
     st.frame_text.clear();
-    if (text.size() > receive_kept)
-        text.remove(0, text.size() - receive_kept);
-    text += QStringLiteral("\r\n");
-    Text4[0]->setPlainText(text);
-    Text4[0]->moveCursor(QTextCursor::End);
 }
 
 QList<gprs::PayloadWrite> Form2::client_payload(bool* ok) const
 {
     // A line break of the area goes out as CR LF.
-    QString text = Text4[1]->toPlainText();
+    QString text = Text4_1->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     *ok = true;
     if (Option2[0]->isChecked())
@@ -202,7 +200,7 @@ void Form2::Command2_Click(int index)
 
 void Form2::Option2_Click(int index)
 {
-    Text4[1]->setPlainText(index == 0 ? gprs::send_hex_sample : gprs::send_text_sample);
+    Text4_1->setPlainText(index == 0 ? gprs::send_hex_sample : gprs::send_text_sample);
 }
 
 void parse_n847_data_input(Link& link)

@@ -5,7 +5,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
-#include "shell/link/receive_area.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/twips.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ constexpr int interval_limit = 65535;
 // area keeps no more than this of the record it shows, so nothing older could ever reach it.
 constexpr qsizetype record_limit = 1024 * 1024;
 // The area takes at most this much per turn of the event loop, so a long flush never freezes the window.
-constexpr qsizetype shown_piece = 16 * 1024;
+constexpr qsizetype shown_piece = 128 * 1024;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -51,6 +51,20 @@ void keep_newest(QString& text, qsizetype slack = 0)
 {
     if (text.size() > record_limit + slack)
         text.remove(0, text.size() - record_limit);
+}
+
+// Adds text at the end of a text that keeps its newest record_limit characters. Once it is full it keeps room
+// for twice that, so that a long stream's appends and cuts move characters within memory it already has.
+void add_bounded(QString& to, QStringView text)
+{
+    if (text.size() >= record_limit) {
+        to.resize(0);
+        text = text.right(record_limit);
+    }
+    if (to.size() + text.size() > record_limit && to.capacity() < 2 * record_limit)
+        to.reserve(2 * record_limit);
+    to.append(text);
+    keep_newest(to);
 }
 
 }  // namespace
@@ -97,15 +111,13 @@ void Form23::build()
     Check2 = new QCheckBox(QStringLiteral("ASC"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(twips_rect(1200, 60, 1200, 300));
-    Text1 = make_text_area(this, QStringLiteral("Text1"), twips_rect(120, 390, 11205, 2655));
-    // A display of what the module sent: it is written by the flush only.
-    Text1->setReadOnly(true);
+    // A display of what the module sent (read-only): it is written by the flush only.
+    Text1 = make_receive_box(this, QStringLiteral("Text1"), twips_rect(120, 390, 11205, 2655), record_limit);
     QPalette grey = Text1->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         grey.setColor(group, QPalette::Base, QColor(224, 224, 224));
     Text1->setPalette(grey);
     Text1->viewport()->installEventFilter(this);
-    view_ = std::make_unique<ReceiveArea>(Text1, static_cast<int>(record_limit));
     Text1->installEventFilter(this);
 
     Label1[1] = make_label(this, indexed("Label1", 1), QStringLiteral("发射区"), twips_rect(120, 3165, 900, 255));
@@ -334,7 +346,7 @@ void Form23::receive()
             if (Check2->isChecked())
                 append_hex_text(st.terminal_receive_text, run);
             else
-                st.terminal_receive_text += QString::fromLatin1(run);  // one character per byte, 80-FF as Latin-1
+                st.terminal_receive_text.append(QLatin1String(run));  // one character per byte, 80-FF as Latin-1
             keep_newest(st.terminal_receive_text, record_limit);
             shown = end;
         };
@@ -358,13 +370,14 @@ void Form23::Timer2_Timer()
 {
     ModuleState& st = link_.st;
     Timer2.setEnabled(false);
-    keep_newest(st.terminal_receive_text);
-    hex_record_ += st.terminal_receive_text + crlf;
-    keep_newest(hex_record_);
-    char_record_ += st.terminal_receive_text;
-    keep_newest(char_record_);
+    const QString& got = st.terminal_receive_text;
+    add_bounded(hex_record_, got);
+    add_bounded(hex_record_, crlf);
+    add_bounded(char_record_, got);
     // The area already shows the record of the current mode up to this burst: the burst is added at its end.
-    show(Check2->isChecked() ? st.terminal_receive_text + crlf : st.terminal_receive_text);
+    show(got);
+    if (Check2->isChecked())
+        show(crlf);
     st.terminal_receive_text.clear();
     st.rx_state = 0;
     st.echo_test_off = 0;
@@ -374,8 +387,7 @@ void Form23::show(const QString& text)
 {
     to_show_.remove(0, shown_from_);
     shown_from_ = 0;
-    to_show_ += text;
-    keep_newest(to_show_);
+    add_bounded(to_show_, text);
     show_piece();
 }
 
@@ -384,10 +396,10 @@ void Form23::show_piece()
     const qsizetype n = std::min(to_show_.size() - shown_from_, shown_piece);
     if (n <= 0)
         return;
-    view_->append(to_show_.mid(shown_from_, n));
+    Text1->append(QStringView(to_show_).mid(shown_from_, n));
     shown_from_ += n;
     if (shown_from_ == to_show_.size()) {
-        to_show_.clear();
+        to_show_.resize(0);
         shown_from_ = 0;
     } else if (!piece_due_) {
         piece_due_ = true;
@@ -416,7 +428,7 @@ void Form23::show_record()
     // Pieces of the earlier text still on their way are dropped with it.
     to_show_.clear();
     shown_from_ = 0;
-    view_->clear();
+    Text1->clear();
     show(Check2->isChecked() ? hex_record_ : char_record_);
 }
 

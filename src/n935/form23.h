@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 class Link;
 class QCheckBox;
@@ -18,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class ReceiveArea;
+class ReceiveBox;
 
 class Form23 : public QWidget {
     Q_OBJECT
@@ -49,7 +48,7 @@ public:
     std::array<QLabel*, 6> Label1{};
     QCheckBox* Check1 = nullptr;  // timed send
     QCheckBox* Check2 = nullptr;  // display mode: unticked characters, ticked hex text
-    QPlainTextEdit* Text1 = nullptr;  // receive area
+    ReceiveBox* Text1 = nullptr;      // receive area
     QPlainTextEdit* Text2 = nullptr;  // send area
     QLineEdit* Text3 = nullptr;       // send interval, ms
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr;
@@ -87,10 +86,9 @@ private:
     Link& link_;
     QString hex_record_;
     QString char_record_;
-    std::unique_ptr<ReceiveArea> view_;  // what Text1 shows of the records
-    QString to_show_;                    // text still to go into the area, from shown_from_ on
+    QString to_show_;  // text still to go into the area, from shown_from_ on
     qsizetype shown_from_ = 0;
-    bool piece_due_ = false;             // the next piece is queued
+    bool piece_due_ = false;  // the next piece is queued
     int test_ticks_ = 0;
     bool closed_ = false;
 };

@@ -1,12 +1,17 @@
 // The client-test tab of the N847 test window: received bytes shown a line per quiet gap, single and
 // continuous sends, the send area's key rule and samples, against a simulated N847 on a pty.
 #include "gprs/continuous_send_dialog.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/receive_box.h"
 #include "support/n847_bench.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -25,8 +30,9 @@ struct ClientTab : N847Bench {
     {
         choose(QStringLiteral("Option3"), QStringLiteral("COM2"), rate);
     }
-    QPlainTextEdit* area(int i) { return find<QPlainTextEdit>(form(), QStringLiteral("Text4(%1)").arg(i)); }
-    QString shown() { return area(0)->toPlainText(); }
+    ReceiveBox* receive_area() { return find<ReceiveBox>(form(), QStringLiteral("Text4(0)")); }
+    QPlainTextEdit* send_area() { return find<QPlainTextEdit>(form(), QStringLiteral("Text4(1)")); }
+    QString shown() { return receive_area()->text(); }
     void module_sends(const QByteArray& bytes)
     {
         b.module->send(bytes);
@@ -65,6 +71,8 @@ private slots:
     void flush_due_still_happens_on_the_setting_tab();
     void receive_area_keeps_its_last_characters();
     void long_stream_keeps_memory_flat();
+    void long_text_comes_back_as_sent_data();
+    void long_text_comes_back_as_sent();
     void single_send_data();
     void single_send();
     void single_send_walks_the_bar();
@@ -88,7 +96,7 @@ void Form2ClientTest::tab_hands_the_line_to_the_data_parser()
     QCOMPARE(t.form()->SSTab1->currentIndex(), 2);
     QCOMPARE(t.st().rx_parser, static_cast<int>(rx_n847_data));
     QVERIFY(!t.link().MSComm1.DTREnable());
-    QCOMPARE(t.area(1)->toPlainText(), hex_sample);
+    QCOMPARE(t.send_area()->toPlainText(), hex_sample);
     QCOMPARE(find<QWidget>(t.form(), QStringLiteral("Text4(0)"))->toolTip(),
              QStringLiteral("单击标题可以清空接收区的内容"));
 }
@@ -118,7 +126,8 @@ void Form2ClientTest::received_bytes_shown_after_a_quiet_gap()
     t.wait(1);
     QCOMPARE(t.shown(), line);
     QVERIFY(t.st().frame_text.isEmpty());
-    QCOMPARE(t.area(0)->textCursor().position(), t.shown().size());
+    QScrollBar* bar = t.receive_area()->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void Form2ClientTest::bursts_join_while_the_gap_is_short()
@@ -165,35 +174,74 @@ void Form2ClientTest::flush_due_still_happens_on_the_setting_tab()
 
 void Form2ClientTest::receive_area_keeps_its_last_characters()
 {
+    // The area keeps its newest 524,288 characters, a line break counting one.
+    const qsizetype limit = ReceiveBox::default_limit;
     ClientTab t;
     click(t.form(), QStringLiteral("Option1(1)"));
-    t.area(0)->setPlainText(QString(1999, QLatin1Char('y')));
+    t.receive_area()->set_text(QString(limit - 1, QLatin1Char('y')));
     t.module_sends("ABC");
     t.wait(200);
-    QCOMPARE(t.shown(), QString(1997, QLatin1Char('y')) + QStringLiteral("ABC\n"));
-    // A line break counts as CR LF: the next line pushes out one more character than it adds.
+    QCOMPARE(t.shown(), QString(limit - 4, QLatin1Char('y')) + QStringLiteral("ABC\n"));
     t.module_sends("D");
     t.wait(200);
-    QCOMPARE(t.shown(), QString(1994, QLatin1Char('y')) + QStringLiteral("ABC\nD\n"));
+    QCOMPARE(t.shown(), QString(limit - 6, QLatin1Char('y')) + QStringLiteral("ABC\nD\n"));
 }
 
 void Form2ClientTest::long_stream_keeps_memory_flat()
 {
+    // A stream without a quiet gap: what is collected meanwhile stays bounded, and the flush shows its newest
+    // part.
+    const qsizetype limit = ReceiveBox::default_limit;
     ClientTab t;
-    int longest = 0;
-    for (int i = 0; i < 1000; ++i) {
-        t.b.module->send(H("55"));
+    qsizetype longest = 0;
+    QByteArray sent;
+    for (int i = 0; i < 120; ++i) {
+        // Pieces the pty takes at once: the module and the program share this thread.
+        const QByteArray piece(4096, char(i));
+        sent += piece;
+        t.b.module->send(piece);
         settle();
-        longest = qMax(longest, static_cast<int>(t.st().frame_text.size()));
+        longest = qMax(longest, t.st().frame_text.size());
         t.b.advance(100);
     }
-    QVERIFY2(longest <= 2000, qPrintable(QString::number(longest)));
+    QVERIFY2(longest <= 2 * limit, qPrintable(QString::number(longest)));
     QCOMPARE(t.shown(), QString());  // never a 200 ms gap
     t.wait(200);
-    QString all;
-    for (int i = 0; i < 1000; ++i)
-        all += QStringLiteral("55:");
-    QCOMPARE(t.shown(), all.right(2000) + QStringLiteral("\n"));
+    QCOMPARE(t.shown(), (hex_text(sent) + QStringLiteral("\n")).right(limit));
+}
+
+void Form2ClientTest::long_text_comes_back_as_sent_data()
+{
+    QTest::addColumn<bool>("text_display");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray letters(3000, Qt::Uninitialized);
+    for (int i = 0; i < letters.size(); ++i)
+        letters[i] = char('a' + i % 26);
+    QByteArray any(100000, Qt::Uninitialized);
+    for (int i = 0; i < any.size(); ++i)
+        any[i] = char((i * 7 + i / 256) & 0xFF);
+    QTest::addRow("3,000 characters") << true << letters;
+    QTest::addRow("100 kB as hex") << false << any;
+}
+
+void Form2ClientTest::long_text_comes_back_as_sent()
+{
+    // Text without a break comes back from the area and from a copy of all of it exactly as it came: the
+    // only line break is the one the flush puts after the line.
+    QFETCH(bool, text_display);
+    QFETCH(QByteArray, bytes);
+    ClientTab t;
+    if (text_display)
+        click(t.form(), QStringLiteral("Option1(1)"));
+    for (qsizetype at = 0; at < bytes.size(); at += 4096)
+        t.module_sends(bytes.mid(at, 4096));  // pieces the pty takes at once
+    t.wait(200);
+    const QString expected = (text_display ? QString::fromLatin1(bytes) : hex_text(bytes)) + QStringLiteral("\n");
+    QCOMPARE(t.shown(), expected);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(t.receive_area(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(t.receive_area(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
 }
 
 void Form2ClientTest::single_send_data()
@@ -220,7 +268,7 @@ void Form2ClientTest::single_send()
     ClientTab t;
     if (text_mode)
         click(t.form(), QStringLiteral("Option2(1)"));
-    t.area(1)->setPlainText(area);
+    t.send_area()->setPlainText(area);
     QList<QByteArray> writes;
     QObject::connect(&t.link().MSComm1, &MsComm::written, [&](const QByteArray& w) { writes.append(w); });
     t.press(QStringLiteral("Command2(1)"));
@@ -256,7 +304,7 @@ void Form2ClientTest::single_send_walks_the_bar()
         ClientTab t;
         if (c.text_mode)
             click(t.form(), QStringLiteral("Option2(1)"));
-        t.area(1)->setPlainText(c.area);
+        t.send_area()->setPlainText(c.area);
         auto* bar = find<QProgressBar>(t.form(), QStringLiteral("ProgressBar1"));
         auto* button = find<QPushButton>(t.form(), QStringLiteral("Command2(1)"));
         QList<int> values;
@@ -279,7 +327,7 @@ void Form2ClientTest::text_without_gbk_form_is_refused()
 {
     ClientTab t;
     click(t.form(), QStringLiteral("Option2(1)"));
-    t.area(1)->setPlainText(QStringLiteral("a😀"));
+    t.send_area()->setPlainText(QStringLiteral("a😀"));
     t.press(QStringLiteral("Command2(1)"));
     QCOMPARE(t.sent(), QByteArray());
     QCOMPARE(t.b.prompter.asked.size(), 1);
@@ -290,53 +338,53 @@ void Form2ClientTest::text_without_gbk_form_is_refused()
 void Form2ClientTest::hex_keys_join_the_end_of_the_send_area()
 {
     ClientTab t;
-    t.area(1)->setPlainText(QStringLiteral("30:"));
-    QTextCursor c = t.area(1)->textCursor();
+    t.send_area()->setPlainText(QStringLiteral("30:"));
+    QTextCursor c = t.send_area()->textCursor();
     c.setPosition(0);
-    t.area(1)->setTextCursor(c);
+    t.send_area()->setTextCursor(c);
     type_keys(t.form(), QStringLiteral("Text4(1)"), QStringLiteral("41g"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("30:41:"));
-    t.area(0)->setPlainText(QStringLiteral("7E:"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("30:41:"));
+    t.receive_area()->set_text(QStringLiteral("7E:"));
     type_keys(t.form(), QStringLiteral("Text4(0)"), QStringLiteral("42"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("30:41:42:"));
-    QCOMPARE(t.area(0)->toPlainText(), QStringLiteral("7E:"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("30:41:42:"));
+    QCOMPARE(t.receive_area()->text(), QStringLiteral("7E:"));
     // A committed input-method text into the receive area lands in the send area too.
     commit_input(t.form(), QStringLiteral("Text4(0)"), QStringLiteral("4z3"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("30:41:42:43:"));
-    QCOMPARE(t.area(0)->toPlainText(), QStringLiteral("7E:"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("30:41:42:43:"));
+    QCOMPARE(t.receive_area()->text(), QStringLiteral("7E:"));
 }
 
 void Form2ClientTest::text_mode_keys_pass()
 {
     ClientTab t;
     click(t.form(), QStringLiteral("Option2(1)"));
-    t.area(1)->setPlainText(QStringLiteral("0123"));
-    QTextCursor c = t.area(1)->textCursor();
+    t.send_area()->setPlainText(QStringLiteral("0123"));
+    QTextCursor c = t.send_area()->textCursor();
     c.setPosition(1);
-    t.area(1)->setTextCursor(c);
+    t.send_area()->setTextCursor(c);
     type_keys(t.form(), QStringLiteral("Text4(1)"), QStringLiteral("xg"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("0xg123"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("0xg123"));
     type_keys(t.form(), QStringLiteral("Text4(0)"), QStringLiteral("hi"));
-    QCOMPARE(t.area(0)->toPlainText(), QStringLiteral("hi"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("0xg123"));
+    QCOMPARE(t.receive_area()->text(), QStringLiteral("hi"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("0xg123"));
 }
 
 void Form2ClientTest::samples_and_clearing()
 {
     ClientTab t;
     click(t.form(), QStringLiteral("Option2(1)"));
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("0123456789ABCDEF"));
-    t.area(1)->setPlainText(QStringLiteral("x"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("0123456789ABCDEF"));
+    t.send_area()->setPlainText(QStringLiteral("x"));
     click(t.form(), QStringLiteral("Option2(1)"));  // every click, even on the selected option
-    QCOMPARE(t.area(1)->toPlainText(), QStringLiteral("0123456789ABCDEF"));
+    QCOMPARE(t.send_area()->toPlainText(), QStringLiteral("0123456789ABCDEF"));
     click(t.form(), QStringLiteral("Option2(0)"));
-    QCOMPARE(t.area(1)->toPlainText(), hex_sample);
+    QCOMPARE(t.send_area()->toPlainText(), hex_sample);
 
     for (const char* caption : {"Label2(0)", "Label2(2)"}) {
-        t.area(0)->setPlainText(QStringLiteral("41:\n"));
+        t.receive_area()->set_text(QStringLiteral("41:\n"));
         QTest::mouseClick(find<QWidget>(t.form(), QString::fromLatin1(caption)), Qt::LeftButton);
-        QCOMPARE(t.area(0)->toPlainText(), QString());
-        QCOMPARE(t.area(1)->toPlainText(), hex_sample);
+        QCOMPARE(t.receive_area()->text(), QString());
+        QCOMPARE(t.send_area()->toPlainText(), hex_sample);
     }
 }
 
@@ -448,13 +496,13 @@ void Form2ClientTest::continuous_send_counts_no_refused_text()
 {
     ClientTab t;
     click(t.form(), QStringLiteral("Option2(1)"));
-    t.area(1)->setPlainText(QStringLiteral("a😀"));
+    t.send_area()->setPlainText(QStringLiteral("a😀"));
     t.run_form6([&](ContinuousSendDialog* d) {
         d->Text1->setText(QStringLiteral("100"));
         click(d, QStringLiteral("Command1(0)"));
         t.wait(500);
         QCOMPARE(text_of(d, QStringLiteral("Label2")), QStringLiteral("0"));
-        t.area(1)->setPlainText(QStringLiteral("ok"));
+        t.send_area()->setPlainText(QStringLiteral("ok"));
         t.wait(100);
         QCOMPARE(text_of(d, QStringLiteral("Label2")), QStringLiteral("1"));
         click(d, QStringLiteral("Command1(1)"));

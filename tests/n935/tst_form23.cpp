@@ -5,8 +5,12 @@
 #include "n935/alarm_terminal.h"
 #include "n935/form23.h"
 #include "n935/register_module.h"
+#include "shell/link/hex_text.h"
+#include "shell/link/receive_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -14,8 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
@@ -57,13 +59,28 @@ void show_all(Form23* f)
     int steady = 0;
     for (int last = -1; steady < 3;) {
         settle();
-        const int now = f->Text1->document()->characterCount();
+        const int now = static_cast<int>(f->Text1->size());
         steady = now == last ? steady + 1 : 0;
         last = now;
     }
 }
 
-void double_click(QPlainTextEdit* area)
+// A record as the area shows it: each line break one "\n".
+QString as_shown(QString record)
+{
+    return record.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// What the user gets from the area with Ctrl+A, Ctrl+C.
+QString copied(ReceiveBox* area)
+{
+    QApplication::clipboard()->clear();
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
+void double_click(ReceiveBox* area)
 {
     QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 }
@@ -83,6 +100,8 @@ private slots:
     void flush_appends_what_a_full_replace_shows();
     void long_line_keeps_the_newest_part_shown();
     void stream_without_pause_keeps_its_newest_part();
+    void long_text_comes_back_as_sent_data();
+    void long_text_comes_back_as_sent();
     void link_test_passes_on_the_echo();
     void link_test_fails_without_echo_data();
     void link_test_fails_without_echo();
@@ -269,33 +288,19 @@ void Form23Test::flush_appends_what_a_full_replace_shows()
             settle();
             b.advance(200);
         }
-        QPlainTextEdit full;
-        full.setPlainText(hex ? f->hex_record() : f->char_record());
-        QCOMPARE(f->Text1->toPlainText(), full.toPlainText());
+        QCOMPARE(f->Text1->text(), as_shown(hex ? f->hex_record() : f->char_record()));
     }
     QVERIFY(f->char_record().startsWith(QStringLiteral("line one\r\nline two\r\n\rx\n\n")));
 }
 
 void Form23Test::long_line_keeps_the_newest_part_shown()
 {
-    // An unbroken line far longer than the area keeps: the records keep their newest 1,048,576 characters, the
-    // area shows their end in lines short enough to lay out quickly, once its pieces have come in.
+    // An unbroken line far longer than the area keeps: the records keep their newest 1,048,576 characters and
+    // the area shows the record of its mode exactly, once its pieces have come in.
     const qsizetype limit = 1024 * 1024;
     Bench b;
     Form23* f = open_terminal(b);
     QVERIFY(f);
-    auto check_area = [f](const QString& record, qsizetype at_least) {
-        show_all(f);
-        QString shown = f->Text1->toPlainText();
-        for (QTextBlock block = f->Text1->document()->begin(); block.isValid(); block = block.next())
-            QVERIFY(block.length() <= 1025);
-        shown.remove(QLatin1Char('\n'));
-        QString expected = record;
-        expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        QVERIFY(expected.endsWith(shown));
-        QVERIFY(shown.size() >= qMin(expected.size(), at_least));
-        QVERIFY(shown.size() <= 1300 * 1024);
-    };
     QString whole;
     for (int burst = 0; burst < 30; ++burst) {
         const QString text = QString(50000, QChar('a' + burst % 26));
@@ -304,13 +309,51 @@ void Form23Test::long_line_keeps_the_newest_part_shown()
         f->Timer2.setInterval(200);
         f->Timer2.setEnabled(true);
         b.advance(200);
-        check_area(whole, limit);
         QCOMPARE(f->char_record(), whole.right(limit));
+        show_all(f);
+        QCOMPARE(f->Text1->text(), f->char_record());
     }
     click(f, "Check2");
     QCOMPARE(f->hex_record().size(), limit);
     QVERIFY(f->hex_record().endsWith(QString(50000, QChar('d')) + QStringLiteral("\r\n")));
-    check_area(f->hex_record(), 1000 * 1024);
+    show_all(f);
+    QCOMPARE(f->Text1->text(), as_shown(f->hex_record()));
+}
+
+void Form23Test::long_text_comes_back_as_sent_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray letters(3000, Qt::Uninitialized);
+    for (int i = 0; i < letters.size(); ++i)
+        letters[i] = char('a' + i % 26);
+    QByteArray any(100000, Qt::Uninitialized);
+    for (int i = 0; i < any.size(); ++i)
+        any[i] = char((i * 7 + i / 256) & 0xFF);
+    QTest::addRow("3,000 characters") << false << letters;
+    QTest::addRow("100 kB as hex") << true << any;
+}
+
+void Form23Test::long_text_comes_back_as_sent()
+{
+    // Text without a break comes back from the area and from a copy of all of it exactly as it came: the
+    // only line break is the one the hex display puts after each burst.
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, bytes);
+    Bench b;
+    Form23* f = open_terminal(b);
+    QVERIFY(f);
+    if (hex)
+        click(f, "Check2");
+    for (qsizetype at = 0; at < bytes.size(); at += 4096) {
+        b.module->send(bytes.mid(at, 4096));  // pieces the pty takes at once
+        settle();
+    }
+    b.advance(200);
+    show_all(f);
+    const QString expected = hex ? hex_text(bytes) + QStringLiteral("\n") : QString::fromLatin1(bytes);
+    QCOMPARE(f->Text1->text(), expected);
+    QCOMPARE(copied(f->Text1), expected);
 }
 
 void Form23Test::stream_without_pause_keeps_its_newest_part()
@@ -337,7 +380,7 @@ void Form23Test::stream_without_pause_keeps_its_newest_part()
     const QString newest = QString::fromLatin1(sent.right(limit));
     QCOMPARE(f->char_record(), newest);
     QCOMPARE(f->hex_record(), newest.right(limit - 2) + QStringLiteral("\r\n"));
-    QCOMPARE(f->Text1->toPlainText().remove(QLatin1Char('\n')), newest);
+    QCOMPARE(f->Text1->text(), newest);
     QVERIFY(b.link->st.terminal_receive_text.isEmpty());
 }
 
