@@ -174,7 +174,7 @@ void CommWindow::place()
 {
     const QRect r = twips_rect(0, 0, form_width, layout_.height);
     if (QMdiSubWindow* frame = fix_child_frame(this, r))
-        frame->setFixedSize(r.size());
+        frame->setFixedSize(frame->size());  // as placed, grown where the controls need it
     else
         setGeometry(r);
 }

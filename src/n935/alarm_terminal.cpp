@@ -17,7 +17,7 @@ void show_alarm_terminal(Link& link)
     link.show_child(form);
     const QRect place = twips_rect(0, 0, 11565, 6840);
     if (QMdiSubWindow* frame = fix_child_frame(form, place, true))
-        frame->setFixedSize(place.size());
+        frame->setFixedSize(frame->size());  // as placed, grown where the controls need it
 }
 
 void register_alarm_terminal(Link& link)

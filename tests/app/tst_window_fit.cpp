@@ -177,8 +177,9 @@ struct Rig {
         if (folder.isEmpty())
             return;
         QWidget* shown = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-        shown->grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                               .arg(folder, QString::fromLatin1(QTest::currentDataTag()), w->objectName())
+        shown->grab().save(QStringLiteral("%1/%2%3-%4-%5.png")
+                               .arg(folder, QString::fromLatin1(QTest::currentTestFunction()),
+                                    QString::fromLatin1(QTest::currentDataTag()), w->objectName())
                                .arg(tab));
     }
     void hook(const char* name, int arg = 0) { b.link->hooks.call(QString::fromLatin1(name), arg); }
@@ -362,11 +363,13 @@ void WindowFitTest::calculator_reached_by_scrolling()
         return mdi->viewport()->rect().contains(seen);
     };
     QVERIFY(!in_view());
+    r.save_picture(r.main, 0);
     QScrollBar* v = mdi->verticalScrollBar();
     QVERIFY(v->isVisible());
     v->setValue(v->maximum());
     settle();
     QVERIFY(in_view());
+    r.save_picture(r.main, 1);
     QVERIFY(find_widget(calc, QStringLiteral("Command1(0)"))->isVisible());
 }
 
