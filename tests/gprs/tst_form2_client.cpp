@@ -3,10 +3,9 @@
 #include "gprs/continuous_send_dialog.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/receive_box.h"
+#include "support/long_text.h"
 #include "support/n847_bench.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -212,36 +211,23 @@ void Form2ClientTest::long_stream_keeps_memory_flat()
 
 void Form2ClientTest::long_text_comes_back_as_sent_data()
 {
-    QTest::addColumn<bool>("text_display");
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray letters(3000, Qt::Uninitialized);
-    for (int i = 0; i < letters.size(); ++i)
-        letters[i] = char('a' + i % 26);
-    QByteArray any(100000, Qt::Uninitialized);
-    for (int i = 0; i < any.size(); ++i)
-        any[i] = char((i * 7 + i / 256) & 0xFF);
-    QTest::addRow("3,000 characters") << true << letters;
-    QTest::addRow("100 kB as hex") << false << any;
+    add_long_text_rows();
 }
 
 void Form2ClientTest::long_text_comes_back_as_sent()
 {
     // Text without a break comes back from the area and from a copy of all of it exactly as it came: the
     // only line break is the one the flush puts after the line.
-    QFETCH(bool, text_display);
+    QFETCH(bool, hex);
     QFETCH(QByteArray, bytes);
     ClientTab t;
-    if (text_display)
+    if (!hex)
         click(t.form(), QStringLiteral("Option1(1)"));
-    for (qsizetype at = 0; at < bytes.size(); at += 4096)
-        t.module_sends(bytes.mid(at, 4096));  // pieces the pty takes at once
+    send_in_pieces(*t.b.module, bytes);
     t.wait(200);
-    const QString expected = (text_display ? QString::fromLatin1(bytes) : hex_text(bytes)) + QStringLiteral("\n");
+    const QString expected = (hex ? hex_text(bytes) : QString::fromLatin1(bytes)) + QStringLiteral("\n");
     QCOMPARE(t.shown(), expected);
-    QApplication::clipboard()->clear();
-    QTest::keyClick(t.receive_area(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(t.receive_area(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(copy_all(t.receive_area()), expected);
 }
 
 void Form2ClientTest::single_send_data()

@@ -1,6 +1,7 @@
 // The GPS battery-alarm terminal: settings, hex typing and sending, timed send, link test, receive display,
 // closing. Module on a pty, manual clock, scripted boxes.
 #include "support/bench.h"
+#include "support/long_text.h"
 
 #include "n935/alarm_terminal.h"
 #include "n935/form23.h"
@@ -8,9 +9,7 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/receive_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -69,15 +68,6 @@ void show_all(Form23* f)
 QString as_shown(QString record)
 {
     return record.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-// What the user gets from the area with Ctrl+A, Ctrl+C.
-QString copied(ReceiveBox* area)
-{
-    QApplication::clipboard()->clear();
-    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
-    return QApplication::clipboard()->text();
 }
 
 void double_click(ReceiveBox* area)
@@ -322,16 +312,7 @@ void Form23Test::long_line_keeps_the_newest_part_shown()
 
 void Form23Test::long_text_comes_back_as_sent_data()
 {
-    QTest::addColumn<bool>("hex");
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray letters(3000, Qt::Uninitialized);
-    for (int i = 0; i < letters.size(); ++i)
-        letters[i] = char('a' + i % 26);
-    QByteArray any(100000, Qt::Uninitialized);
-    for (int i = 0; i < any.size(); ++i)
-        any[i] = char((i * 7 + i / 256) & 0xFF);
-    QTest::addRow("3,000 characters") << false << letters;
-    QTest::addRow("100 kB as hex") << true << any;
+    add_long_text_rows();
 }
 
 void Form23Test::long_text_comes_back_as_sent()
@@ -345,15 +326,12 @@ void Form23Test::long_text_comes_back_as_sent()
     QVERIFY(f);
     if (hex)
         click(f, "Check2");
-    for (qsizetype at = 0; at < bytes.size(); at += 4096) {
-        b.module->send(bytes.mid(at, 4096));  // pieces the pty takes at once
-        settle();
-    }
+    send_in_pieces(*b.module, bytes);
     b.advance(200);
     show_all(f);
     const QString expected = hex ? hex_text(bytes) + QStringLiteral("\n") : QString::fromLatin1(bytes);
     QCOMPARE(f->Text1->text(), expected);
-    QCOMPARE(copied(f->Text1), expected);
+    QCOMPARE(copy_all(f->Text1), expected);
 }
 
 void Form23Test::stream_without_pause_keeps_its_newest_part()
