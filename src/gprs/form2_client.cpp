@@ -24,7 +24,7 @@
 namespace {
 
 // The receive area keeps this many characters, a line break counting one.
-constexpr qsizetype receive_kept = ReceiveBox::default_limit;
+constexpr qsizetype receive_kept = 512 * 1024;
 constexpr int quiet_ms = 200;
 
 // One received byte as text display shows it: ASCII as itself, any other byte converted alone (a lead

@@ -174,7 +174,7 @@ void Form2ClientTest::flush_due_still_happens_on_the_setting_tab()
 void Form2ClientTest::receive_area_keeps_its_last_characters()
 {
     // The area keeps its newest 524,288 characters, a line break counting one.
-    const qsizetype limit = ReceiveBox::default_limit;
+    const qsizetype limit = 512 * 1024;
     ClientTab t;
     click(t.form(), QStringLiteral("Option1(1)"));
     t.receive_area()->set_text(QString(limit - 1, QLatin1Char('y')));
@@ -190,7 +190,7 @@ void Form2ClientTest::long_stream_keeps_memory_flat()
 {
     // A stream without a quiet gap: what is collected meanwhile stays bounded, and the flush shows its newest
     // part.
-    const qsizetype limit = ReceiveBox::default_limit;
+    const qsizetype limit = 512 * 1024;
     ClientTab t;
     qsizetype longest = 0;
     QByteArray sent;
