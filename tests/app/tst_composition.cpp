@@ -2,11 +2,7 @@
 // entry's opener still reaches the N935 connection dialog through its hook.
 #include "support/bench.h"
 
-#include "gprs/register_module.h"
-#include "n713/register_module.h"
-#include "n846/register_module.h"
-#include "n846k/register_module.h"
-#include "n935/register_module.h"
+#include "app/all_modules.h"
 #include "shell/start_page.h"
 
 #include <QDialog>
@@ -22,11 +18,7 @@ void CompositionTest::n935_entry_hidden_and_its_opener_registered()
 {
     Bench b;
     Link& link = *b.link;
-    n846::register_module(link);
-    n846k::register_module(link);
-    n713::register_module(link);
-    n935::register_module(link);
-    gprs::register_module(link);
+    register_all_modules(link);
     MainWindow& w = b.make_main();
     b.advance(100);
     Form3* page = w.start_page();

@@ -3,13 +3,9 @@
 // child at its designed place lies inside the workspace's scrollable area.
 #include "support/bench.h"
 
-#include "gprs/register_module.h"
-#include "n713/register_module.h"
+#include "app/all_modules.h"
 #include "n713/form19.h"
-#include "n846/register_module.h"
-#include "n846k/register_module.h"
 #include "n935/form22.h"
-#include "n935/register_module.h"
 #include "shell/converter_window.h"
 #include "shell/link/controls.h"
 #include "shell/wait_dialogs.h"
@@ -113,16 +109,11 @@ struct Rig {
 
     Rig()
     {
-        Link& link = *b.link;
-        n846::register_module(link);
-        n846k::register_module(link);
-        n713::register_module(link);
-        n935::register_module(link);
-        gprs::register_module(link);
+        register_all_modules(*b.link);
         main = &b.make_main();
         b.advance(100);
         settle();
-        link.modal_hook = [this](QDialog* d) {
+        b.link->modal_hook = [this](QDialog* d) {
             settle();
             look_at(d);
             if (drive)
@@ -215,6 +206,16 @@ void open_form2_tab(Rig& r, const char* option, int tab)
     settle();
 }
 
+// The continuous-send dialog of a tab, opened by its button.
+std::function<void(Rig&)> continuous_send(const char* option, int tab, const char* button)
+{
+    return [=](Rig& r) {
+        open_form2_tab(r, option, tab);
+        click(r.child("Form2"), QString::fromLatin1(button));
+        settle();
+    };
+}
+
 // A communication window opened with the module's way of sending set as its handshake leaves it.
 std::function<void(Rig&)> comm_window(const char* hook, int work_mode, int transfer_format, int parser = 0)
 {
@@ -272,20 +273,8 @@ const std::vector<Case>& cases()
         {"N847 server tab", [](Rig& r) { open_form2_tab(r, "Option1", 0); }, {"Form4", "Form2"}},
         {"N847 setting tab", [](Rig& r) { open_form2_tab(r, "Option2", 1); }, {"Form4", "Form2"}},
         {"N847 client tab", [](Rig& r) { open_form2_tab(r, "Option3", 2); }, {"Form4", "Form2"}},
-        {"N847 server continuous send",
-         [](Rig& r) {
-             open_form2_tab(r, "Option1", 0);
-             click(r.child("Form2"), QStringLiteral("Command3(0)"));
-             settle();
-         },
-         {"Form4", "Form7", "Form2"}},
-        {"N847 client continuous send",
-         [](Rig& r) {
-             open_form2_tab(r, "Option3", 2);
-             click(r.child("Form2"), QStringLiteral("Command2(0)"));
-             settle();
-         },
-         {"Form4", "Form6", "Form2"}},
+        {"N847 server continuous send", continuous_send("Option1", 0, "Command3(0)"), {"Form4", "Form7", "Form2"}},
+        {"N847 client continuous send", continuous_send("Option3", 2, "Command2(0)"), {"Form4", "Form6", "Form2"}},
         {"N848 port dialog", [](Rig& r) { r.hook("Form13.show"); }, {"Form13"}},
         {"N848",
          [](Rig& r) {
