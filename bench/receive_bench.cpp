@@ -177,6 +177,12 @@ void writer(const Pty& pty, const QByteArray& data, int bytes_per_tick, double c
 bool box_ends_with(const QWidget* box, const QString& tail)
 {
     QString end;
+    if (const auto* view = qobject_cast<const ReceiveBox*>(box)) {
+        end = view->text_range(view->size() - tail.size() - 16, view->size());
+        end.remove(QLatin1Char('\n'));
+        end.remove(QLatin1Char(' '));
+        return end.endsWith(tail);
+    }
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(box)) {
         QTextBlock b = edit->document()->lastBlock();
         for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
@@ -274,7 +280,7 @@ public:
             link_.MSComm1.setInputLen(1);
             link_.hooks.call(QStringLiteral("Form8.show"));
             find_window(QStringLiteral("Form8"));
-            box_ = window_ ? qobject_cast<Form8*>(window_.data())->area(1) : nullptr;
+            box_ = window_ ? qobject_cast<Form8*>(window_.data())->view(1) : nullptr;
             break;
         case form12: {
             // The window as its port dialog opens it; its parser shows data while no read-back runs.
@@ -312,7 +318,7 @@ public:
             n846k::register_comm(link_);
             link_.hooks.call(QStringLiteral("Form16.show"));
             find_window(QStringLiteral("Form16"));
-            box_ = window_ ? qobject_cast<Form16*>(window_.data())->area(1) : nullptr;
+            box_ = window_ ? qobject_cast<Form16*>(window_.data())->view(1) : nullptr;
             break;
         }
         if (!box_)

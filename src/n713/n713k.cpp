@@ -5,7 +5,7 @@
 #include "shell/link/controls.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
-#include "shell/link/receive_view.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/twips.h"
 #include "shell/link/window_guard.h"
 
@@ -209,10 +209,11 @@ QLineEdit* line_box(QWidget* parent, const QString& name, int left, int top, int
 }
 
 // The two boxes that only show (log and receive area) take no typing, but can still be selected and copied.
-void view_only(QPlainTextEdit* t)
+ReceiveBox* view_box(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    t->setReadOnly(true);
-    t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ReceiveBox* v = make_receive_box(parent, name, twips_rect(left, top, width, height));
+    v->setFont(song_font(10.5));
+    return v;
 }
 
 }  // namespace
@@ -221,13 +222,9 @@ N713K::N713K(Link& link, QWidget* parent)
     : QWidget(parent),
       rTimer(link.clock, QStringLiteral("rTimer"), 100, false, this),
       Timer5(link.clock, QStringLiteral("Timer5"), 2000, false, this),
-      log_feed(link.clock),
-      receive_feed(link.clock),
       link_(link)
 {
     build();
-    log_feed.attach(text_log_);
-    receive_feed.attach(text_receive_);
     connect(&rTimer, &VbTimer::Timer, this, &N713K::flush_received);
     connect(&Timer5, &VbTimer::Timer, this, &N713K::timer5_tick);
     connect(command2_, &QPushButton::clicked, this, &N713K::command2_click);
@@ -279,14 +276,12 @@ void N713K::build()
     caption->adjustSize();
 
     big_caption(add_label(this, QStringLiteral("Label1(1)"), QStringLiteral("接收区"), 120, 1200));
-    text_receive_ = text_area(this, QStringLiteral("Text1(2)"), 120, 1560, 5415, 2415);
-    view_only(text_receive_);
+    text_receive_ = view_box(this, QStringLiteral("Text1(2)"), 120, 1560, 5415, 2415);
     label1_4_ = add_label(this, QStringLiteral("Label1(4)"), QStringLiteral("发送方电话号码"), 2640, 1200);
     text_sender_ = line_box(this, QStringLiteral("Text1(3)"), 4080, 1200, 1635, 270);
     text_sender_->setEnabled(false);
     big_caption(add_label(this, QStringLiteral("Label1(2)"), QStringLiteral("源码区"), 6120, 1200));
-    text_log_ = text_area(this, QStringLiteral("Text1(0)"), 6000, 1560, 5775, 2415);
-    view_only(text_log_);
+    text_log_ = view_box(this, QStringLiteral("Text1(0)"), 6000, 1560, 5775, 2415);
 
     label11_ = add_label(this, QStringLiteral("Label11"), QStringLiteral("模块地址"), 2880, 4080);
     text2_ = line_box(this, QStringLiteral("Text2"), 3840, 4080, 1665, 285);
@@ -394,8 +389,6 @@ void N713K::load()
     label1_5_->setVisible(formatted);
     st.rx_parser = rx_n713_comm;
     rx_mode = -1;
-    log_feed.drop();
-    receive_feed.drop();
     text_log_->clear();
     text_send_->clear();
     text_receive_->clear();
@@ -434,7 +427,7 @@ void N713K::update_byte_count()
 
 void N713K::append_log(const QString& record)
 {
-    log_feed.put(record);
+    text_log_->append(record);
 }
 
 void N713K::clear_send_area()
@@ -634,27 +627,26 @@ void N713K::show_stream_chunk()
 // wait for the next showing.
 void N713K::show_received(bool quiet)
 {
-    using receive_view::BoxFeed;
     ModuleState& st = link_.st;
     const bool continues = collector.showing();
-    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
     st.rx_state = 0;
     link_.MSComm1.setRThreshold(1);
     link_.MSComm1.setInputLen(1);
     // a stream that ended with a full chunk has nothing more to show
     if (!continues || !st.rx_hex_text.isEmpty()) {
-        log_feed.put(n713::n713_log_record(QStringLiteral("接收  "), st.rx_hex_text), BoxFeed::Append, when);
+        text_log_->append(n713::n713_log_record(QStringLiteral("接收  "), st.rx_hex_text));
         const QByteArray bytes = hex_text_bytes(st.rx_hex_text, hex_text_whole_bytes(st.rx_hex_text));
         const n713::ReceivedMessage m = n713::decode_n713_message(bytes, st.work_mode, st.transfer_format, send_mode());
         if (m.has_sender)
             text_sender_->setText(m.sender);
-        const QString shown = receive_view::display_lines(m.text) + QStringLiteral("\r\n");
-        receive_feed.put(shown, continues ? BoxFeed::Append : BoxFeed::Replace, when);
+        if (continues)
+            text_receive_->append(m.text);
+        else
+            text_receive_->set_text(m.text);
     }
-    if (quiet) {
-        log_feed.flush();
-        receive_feed.flush();
-    }
+    // the chunks of a stream that runs on join without a break; the break comes where it paused
+    if (quiet)
+        text_receive_->append(QStringLiteral("\r\n"));
     st.rx_hex_text.clear();
 }
 

@@ -3,7 +3,7 @@
 // it receives, every frame in the log, and reads the module's parameters back ("刷新").
 #include "n713/sms_frames.h"
 #include "shell/link/idle_collector.h"
-#include "shell/link/receive_view.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/vb_timer.h"
 
 #include <QHash>
@@ -31,9 +31,9 @@ public:
     n713::SendMode send_mode() const;
 
     // Text1(0) log, Text1(1) send area, Text1(2) receive area, Text1(3) sender, Text1(4) receiver.
-    QPlainTextEdit* log_box() const { return text_log_; }
+    ReceiveBox* log_box() const { return text_log_; }
     QPlainTextEdit* send_area() const { return text_send_; }
-    QPlainTextEdit* receive_area() const { return text_receive_; }
+    ReceiveBox* receive_area() const { return text_receive_; }
     QLineEdit* sender_box() const { return text_sender_; }
     QLineEdit* receiver_box() const { return text_receiver_; }
     QLineEdit* address_box() const { return text2_; }
@@ -59,8 +59,6 @@ public:
     VbTimer Timer5;
     // Received data until rTimer fires 200 ms after the last collected byte.
     IdleCollector collector{rTimer};
-    receive_view::BoxFeed log_feed;      // Text1(0)
-    receive_view::BoxFeed receive_feed;  // Text1(2)
 
     // The data or read-back mode in which the parser's state was last set (-1: none yet).
     int rx_mode = -1;
@@ -85,9 +83,9 @@ private:
     void show_received(bool quiet);
 
     Link& link_;
-    QPlainTextEdit* text_log_ = nullptr;
+    ReceiveBox* text_log_ = nullptr;
     QPlainTextEdit* text_send_ = nullptr;
-    QPlainTextEdit* text_receive_ = nullptr;
+    ReceiveBox* text_receive_ = nullptr;
     QLineEdit* text_sender_ = nullptr;
     QLineEdit* text_receiver_ = nullptr;
     QLineEdit* text2_ = nullptr;

@@ -1,7 +1,6 @@
 #include "n713/sms_frames.h"
 
 #include "shell/link/hex_text.h"
-#include "shell/link/receive_view.h"
 
 namespace n713 {
 
@@ -160,7 +159,7 @@ QString n713_log_record(const QString& prefix, const QString& hex)
     const QString crlf = QStringLiteral("\r\n");
     if (hex.size() <= 44)
         return prefix + hex + crlf;
-    return prefix + hex.left(45) + crlf + receive_view::display_lines(hex.mid(45)) + crlf;
+    return prefix + hex.left(45) + crlf + hex.mid(45) + crlf;
 }
 
 QString n713_sender_text(const QByteArray& sender)

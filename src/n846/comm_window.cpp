@@ -27,13 +27,13 @@ constexpr int form_width = 11820;
 constexpr int identity_wide = 1215;
 constexpr int identity_narrow = 615;
 
-QPlainTextEdit* make_area(QWidget* parent, const QString& name, const QRect& r, bool typing)
+ReceiveBox* make_view(QWidget* parent, const QString& name, const QRect& r, bool typing)
 {
-    QPlainTextEdit* a = make_text_area(parent, name, r);
-    a->setReadOnly(!typing);
+    ReceiveBox* v = make_receive_box(parent, name, r);
+    v->setReadOnly(!typing);
     if (typing)
-        install_key_filter(a, KeyRule::HexTyping);
-    return a;
+        install_key_filter(v, KeyRule::HexTyping);
+    return v;
 }
 
 QLineEdit* make_box(QWidget* parent, const QString& name, const QRect& r, bool typing)
@@ -54,16 +54,12 @@ CommWindow::CommWindow(Link& link, const CommLayout& layout, QWidget* parent)
       Timer3(link.clock, QStringLiteral("Timer3"), 100, false, this),
       collector(flush_timer, layout.quiet_ms),
       link_(link),
-      layout_(layout),
-      log_feed_(link.clock),
-      receive_feed_(link.clock)
+      layout_(layout)
 {
     setObjectName(QLatin1String(layout.object_name));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(layout.title);
     build();
-    log_feed_.attach(areas_[0]);
-    receive_feed_.attach(areas_[1]);
     connect(&flush_timer, &VbTimer::Timer, this, [this] { flush_data(); });
 }
 
@@ -89,7 +85,7 @@ void CommWindow::build()
         label2_[5]->setToolTip(QStringLiteral("单击清空源码区"));
         on_caption_click(label2_[5], [this] { clear_text(0); });
     }
-    areas_[0] = make_area(this, QStringLiteral("Text1(0)"), twips_rect(120, 870, 7080, 2340), false);
+    text1_.views[0] = make_view(this, QStringLiteral("Text1(0)"), twips_rect(120, 870, 7080, 2340), false);
 
     const struct {
         int index;
@@ -102,10 +98,12 @@ void CommWindow::build()
     }
 
     label2_[0] = make_label(this, QStringLiteral("Label2(0)"), QStringLiteral("接收区"), twips_rect(120, 3840, 1500, 255));
-    areas_[1] = make_area(this, QStringLiteral("Text1(1)"), twips_rect(120, 4110, 3480, 2820), layout_.receive_typing);
+    text1_.views[1] =
+        make_view(this, QStringLiteral("Text1(1)"), twips_rect(120, 4110, 3480, 2820), layout_.receive_typing);
     label2_[2] = make_label(this, QStringLiteral("Label2(2)"), QStringLiteral("发送区"), twips_rect(3720, 3840, 1500, 255));
-    areas_[2] = make_area(this, QStringLiteral("Text1(2)"), twips_rect(3720, 4110, 3480, 2820), true);
-    connect(areas_[2], &QPlainTextEdit::textChanged, this, &CommWindow::send_area_changed);
+    text1_.send = make_text_area(this, QStringLiteral("Text1(2)"), twips_rect(3720, 4110, 3480, 2820));
+    install_key_filter(text1_.send, KeyRule::HexTyping);
+    connect(text1_.send, &QPlainTextEdit::textChanged, this, &CommWindow::send_area_changed);
 
     // address boxes under the areas; the sender box only shows
     label2_[4] = make_label(this, QStringLiteral("Label2(4)"), QStringLiteral("接收方地址"), twips_rect(120, 7110, 1000, 300));
@@ -181,14 +179,11 @@ void CommWindow::place()
 
 void CommWindow::clear_text(int index)
 {
-    if (index == 0)
-        log_feed_.drop();
-    else if (index == 1)
-        receive_feed_.drop();
-    if (QPlainTextEdit* a = area(index)) {
-        a->clear();
-        if (index == 2)
-            send_area_changed();
+    if (ReceiveBox* v = view(index)) {
+        v->clear();
+    } else if (index == 2) {
+        text1_.send->clear();
+        send_area_changed();
     }
 }
 
@@ -197,10 +192,10 @@ QLabel* CommWindow::Label1(int index) const
     return index >= 0 && index < static_cast<int>(label1_.size()) ? label1_[static_cast<size_t>(index)] : nullptr;
 }
 
-void CommWindow::append_log(const QString& prefix, const QString& text, receive_view::BoxFeed::When when)
+void CommWindow::append_log(const QString& prefix, const QString& text)
 {
     const int split = layout_.whole_line_prefixes.contains(prefix) ? int(text.size()) : layout_.log_split_width;
-    log_feed_.put(log_entry_text(prefix, text, split), receive_view::BoxFeed::Append, when);
+    view(0)->append(log_entry_text(prefix, text, split));
 }
 
 void CommWindow::collect_data(QString& collected, bool chunked)
@@ -217,32 +212,27 @@ void CommWindow::flush_data()
 
 bool CommWindow::show_collected(const QString& log_prefix, QString& collected, const QString& shown_hex, bool quiet)
 {
-    using receive_view::BoxFeed;
     const bool continues = collector.showing();
-    const BoxFeed::When when = quiet ? BoxFeed::Now : BoxFeed::MayWait;
-    const QString shown = receive_view::display_lines(shown_hex);
     // a stream that ended with a full chunk has nothing more to show
     const bool put = !continues || !collected.isEmpty();
+    ReceiveBox* box = view(1);
     if (put) {
-        append_log(log_prefix, collected, when);
-        if (layout_.break_after_showing)
-            receive_feed_.put(shown + QLatin1Char('\n'), continues ? BoxFeed::Append : BoxFeed::Replace, when);
-        else if (continues)
-            receive_feed_.put(QLatin1Char('\n') + shown, BoxFeed::Append, when);
+        append_log(log_prefix, collected);
+        if (continues)
+            box->append(shown_hex);
         else
-            receive_feed_.put(shown, BoxFeed::Replace, when);
+            box->set_text(shown_hex);
     }
-    if (quiet) {
-        log_feed_.flush();
-        receive_feed_.flush();
-    }
+    // the chunks of a stream that runs on join without a break; the break comes where it paused
+    if (quiet && layout_.break_after_showing)
+        box->append(QStringLiteral("\n"));
     collected.clear();
     return put;
 }
 
 void CommWindow::show_received(const QString& text)
 {
-    receive_feed_.put(text, receive_view::BoxFeed::Replace);
+    view(1)->set_text(text);
 }
 
 void CommWindow::Command1_Click(int index)

@@ -11,7 +11,7 @@
 #include "shell/link/controls.h"
 #include "shell/link/idle_collector.h"
 #include "shell/link/module_state.h"
-#include "shell/link/receive_view.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/vb_timer.h"
 
 #include <QList>
@@ -71,7 +71,9 @@ public:
     CommWindow(Link& link, const CommLayout& layout, QWidget* parent);
     ~CommWindow() override;
 
-    QPlainTextEdit* area(int index) const { return text1_.area(index); }
+    // The log (0) and the receive box (1); the send area.
+    ReceiveBox* view(int index) const { return text1_.view(index); }
+    QPlainTextEdit* send_area() const { return text1_.send; }
     QLineEdit* box(int index) const { return text1_.box(index); }
     QString Text1(int index) const { return text1_.text(index); }
     void setText1(int index, const QString& text) { text1_.set_text(index, text); }
@@ -82,10 +84,8 @@ public:
     QLabel* const* label1_array() const { return label1_.data(); }  // by Label1 index, unused ones null
     QPushButton* Command1(int index) const { return command1_[static_cast<size_t>(index)]; }
 
-    // A log entry "<prefix><text>", at the end of the log after what a running stream left waiting; a
-    // chunk of a running stream may wait for the next showing.
-    void append_log(const QString& prefix, const QString& text,
-                    receive_view::BoxFeed::When when = receive_view::BoxFeed::Now);
+    // A log entry "<prefix><text>" at the end of the log.
+    void append_log(const QString& prefix, const QString& text);
     // The collect-and-flush steps of received data. Every byte that waits is read into `collected` (hex
     // text) and the quiet time starts again; with `chunked`, a stream without a pause is shown a full
     // chunk at a time. When the flush timer runs out, it stops and what was collected is shown.
@@ -112,9 +112,9 @@ protected:
     // The module's part of a showing of collected data: what goes to the log, the receive box and beside
     // them. `quiet`: the idle flush, which puts in everything that waits.
     virtual void show_data(bool quiet) = 0;
-    // One showing: the log entry of all of `collected` and `shown_hex` as display lines in the receive box
-    // (in place of what the box held, or after it when the stream goes on from a full chunk); `collected`
-    // is emptied. False when nothing was put (a stream that ended with a full chunk).
+    // One showing: the log entry of all of `collected` and `shown_hex` in the receive box (in place of what
+    // the box held, or after it when the stream goes on from a full chunk); `collected` is emptied. False
+    // when nothing was put (a stream that ended with a full chunk).
     bool show_collected(const QString& log_prefix, QString& collected, const QString& shown_hex, bool quiet);
 
     // The module's part of the buttons.
@@ -135,7 +135,6 @@ protected:
 
     Link& link_;
     TextArray text1_;
-    std::array<QPlainTextEdit*, 3>& areas_ = text1_.areas;
     std::array<QLineEdit*, 3>& boxes_ = text1_.boxes;
     std::array<QLabel*, 7> label2_{};
     std::array<QPushButton*, 5> command1_{};
@@ -148,8 +147,6 @@ private:
 
     const CommLayout& layout_;
     // Every entry of the log and every text of the receive box goes through these.
-    receive_view::BoxFeed log_feed_;      // Text1(0)
-    receive_view::BoxFeed receive_feed_;  // Text1(1)
     std::array<QLabel*, 35> label1_{};
     QGroupBox* frame1_ = nullptr;
     bool closed_ = false;

@@ -6,7 +6,6 @@
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 #include "shell/link/rx_fields.h"
-#include "shell/link/receive_view.h"
 
 #include <QLineEdit>
 

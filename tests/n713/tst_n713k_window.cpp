@@ -1,5 +1,7 @@
 // The N713 communication window against a simulated module on a pty: layout, counter, key handling,
 // sending in the four layouts, refusals, the receive parser and the message decoding.
+#include "shell/link/receive_box.h"
+#include "support/gui.h"
 #include "support/hex_paste.h"
 #include "support/sim_n713_comm.h"
 
@@ -55,6 +57,8 @@ private slots:
     void passive_stored_message();
     void receive_active_transparent();
     void stream_without_a_pause_is_shown_in_chunks();
+    void long_data_comes_back_whole_data();
+    void long_data_comes_back_whole();
     void decode_follows_menu_at_timer();
     void test_message_hook();
     void log_append_keeps_caret();
@@ -583,14 +587,40 @@ void TstN713kWindow::stream_without_a_pause_is_shown_in_chunks()
     for (qsizetype i = 0; i < data.size(); i += 8192)
         c.module_sends(data.mid(i, 8192));
     auto flat = [](QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')); };
-    QCOMPARE(flat(c.text(k_receive)), text.left(chunk / 2));
+    QCOMPARE(c.text(k_receive), text.left(chunk / 2));
     QCOMPARE(c.link().st.rx_hex_text, hex_text(data.right(4)));
     c.bench.clock.advance(200);
-    QCOMPARE(flat(c.text(k_receive)), text);
+    QCOMPARE(c.text(k_receive), text + QLatin1Char('\n'));  // the chunks join; the break comes at the pause
     const QString log = flat(c.text(k_log));
     QVERIFY(log.startsWith(QStringLiteral("接收  ") + hex_text(data.left(15))));
     QVERIFY(log.endsWith(QStringLiteral("接收  ") + hex_text(data.right(4))));
     QCOMPARE(log.count(QStringLiteral("接收  ")), 2);
+}
+
+void TstN713kWindow::long_data_comes_back_whole_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("shown");
+    const QByteArray letters = letters_bytes(3000);
+    const QByteArray bytes(34134, '\x5A');
+    QTest::addRow("3000 letters") << int(SendModeMenu::englist) << letters << QString::fromLatin1(letters);
+    QTest::addRow("100 kB of hex text") << int(SendModeMenu::sendhex) << bytes << hex_text(bytes);
+}
+
+// What came is what the receive box holds and what a copy of it gives: the one break is the window's own,
+// after the message.
+void TstN713kWindow::long_data_comes_back_whole()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, shown);
+    CommBench c(1, 0, SendModeMenu::Mode(mode));
+    for (qsizetype i = 0; i < data.size(); i += 4096)
+        c.module_sends(data.mid(i, 4096));
+    c.bench.clock.advance(200);
+    QCOMPARE(c.text(k_receive), shown + QLatin1Char('\n'));
+    QCOMPARE(copy_all_of(c.window, k_receive), shown + QLatin1Char('\n'));
 }
 
 void TstN713kWindow::decode_follows_menu_at_timer()
@@ -616,17 +646,14 @@ void TstN713kWindow::test_message_hook()
 void TstN713kWindow::log_append_keeps_caret()
 {
     CommBench c(1, 1);
-    auto* log = find<QPlainTextEdit>(c.window, k_log);
+    auto* log = find<ReceiveBox>(c.window, k_log);
+    QVERIFY(log);
     c.module_sends(hex("D7FA"));
-    QTextCursor cur = log->textCursor();
-    cur.setPosition(2);
-    cur.setPosition(4, QTextCursor::KeepAnchor);
-    log->setTextCursor(cur);
+    log->set_selection(2, 4);
     c.module_sends(hex("D7FC"));
     QCOMPARE(c.text(k_log), QString("接收  D7:FA:\n接收  D7:FC:\n"));
-    QCOMPARE(log->textCursor().selectionStart(), 2);
-    QCOMPARE(log->textCursor().selectionEnd(), 4);
-    QVERIFY(!log->document()->toHtml().contains("<b>"));
+    QCOMPARE(log->selection_start(), 2);
+    QCOMPARE(log->selection_end(), 4);
 }
 
 void TstN713kWindow::bytes_after_close_dropped()

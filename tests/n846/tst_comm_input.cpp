@@ -1,5 +1,6 @@
 // The N846 communication window's receive parsers: formatted frames, passive answers, transparent bursts
 // with their idle flush, and bytes that arrive after the window closed.
+#include "support/gui.h"
 #include "support/n846_form8_bench.h"
 
 #include "shell/link/hex_text.h"
@@ -28,6 +29,8 @@ private slots:
     void transparent_burst_is_shown_after_100_ms_of_quiet();
     void transparent_bytes_survive_a_send();
     void transparent_stream_without_a_pause_is_shown_while_it_runs();
+    void long_data_comes_back_whole_data();
+    void long_data_comes_back_whole();
     void bytes_after_the_window_closed_are_dropped_data();
     void bytes_after_the_window_closed_are_dropped();
 };
@@ -237,7 +240,7 @@ void CommInputTest::transparent_stream_without_a_pause_is_shown_while_it_runs()
         QVERIFY(t.st().frame_text.size() <= 3 * chunk);
         const qsizetype shown = sent / chunk * chunk;
         QCOMPARE(t.st().frame_text, hex_text(data.mid(shown, sent - shown)));
-        QCOMPARE(flat(t.form->Text1(1)), hex_text(data.left(shown)));
+        QCOMPARE(t.form->Text1(1), hex_text(data.left(shown)));
         QString log;
         for (qsizetype at = 0; at < shown; at += chunk)
             log += prefix + hex_text(data.mid(at, chunk));
@@ -246,8 +249,8 @@ void CommInputTest::transparent_stream_without_a_pause_is_shown_while_it_runs()
     QCOMPARE(t.status(2), QStringLiteral("模块状态：接收数据"));
     // the end of the stream: the rest follows in the receive box and as a log entry of its own
     t.b.advance(50);
-    QCOMPARE(flat(t.form->Text1(1)), hex_text(data));
-    QVERIFY(t.form->Text1(1).endsWith(hex_text(data.right(16)) + QLatin1Char('\n')));
+    // the chunks join without a break; the break comes where the stream paused
+    QCOMPARE(t.form->Text1(1), hex_text(data) + QLatin1Char('\n'));
     QVERIFY(t.log().endsWith(prefix + hex_text(data.right(100).left(12)) + QLatin1Char('\n')
                              + hex_text(data.right(88)) + QLatin1Char('\n')));
     QVERIFY(t.st().frame_text.isEmpty());
@@ -286,6 +289,27 @@ void CommInputTest::bytes_after_the_window_closed_are_dropped()
     QCOMPARE(t.st().rx_state, 0);
     QCOMPARE(t.b.link->MSComm1.RThreshold(), 1);
     QCOMPARE(t.status(2), QStringLiteral("x"));
+}
+
+void CommInputTest::long_data_comes_back_whole_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
+    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+}
+
+// What came is what the receive box holds and what a copy of it gives: the one break is the window's own,
+// after the showing.
+void CommInputTest::long_data_comes_back_whole()
+{
+    QFETCH(QByteArray, data);
+    Form8Bench t(rx_n846_transparent);
+    for (qsizetype i = 0; i < data.size(); i += 4096)
+        t.deliver(data.mid(i, 4096));
+    t.b.advance(100);
+    const QString shown = hex_text(data) + QLatin1Char('\n');
+    QCOMPARE(t.form->Text1(1), shown);
+    QCOMPARE(copy_all_of(t.form, "Text1(1)"), shown);
 }
 
 QTEST_MAIN(CommInputTest)

@@ -351,13 +351,13 @@ void Form8Test::typing_rules()
     QCOMPARE(f->Text1(2), QStringLiteral("12:AB:"));
     QCOMPARE(t.status(3), QStringLiteral("发射区字节数：2"));
     QCOMPARE(t.st().send_byte_count, 2);
-    f->area(2)->moveCursor(QTextCursor::End);
-    QTest::keyClick(f->area(2), Qt::Key_Backspace);
+    f->send_area()->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->send_area(), Qt::Key_Backspace);
     QCOMPARE(f->Text1(2), QStringLiteral("12:AB"));
     QCOMPARE(t.status(3), QStringLiteral("发射区字节数：1"));
     type_keys(f, "Text1(2)", "z");  // a dropped key still closes the pair
     QCOMPARE(f->Text1(2), QStringLiteral("12:AB:"));
-    f->area(2)->moveCursor(QTextCursor::Start);
+    f->send_area()->moveCursor(QTextCursor::Start);
     type_keys(f, "Text1(2)", "c");  // added at the end wherever the caret stands
     QCOMPARE(f->Text1(2), QStringLiteral("12:AB:C"));
 
@@ -379,16 +379,13 @@ void Form8Test::log_appends_at_the_end_whatever_the_user_selected()
     Form8Bench t(rx_n846_transparent);
     Form8* f = t.form;
     f->append_log(n846::log_received_data, QStringLiteral("01:02:"));
-    QTextCursor user = f->area(0)->textCursor();
-    user.setPosition(1);
-    user.setPosition(3, QTextCursor::KeepAnchor);
-    f->area(0)->setTextCursor(user);
+    f->view(0)->set_selection(1, 3);
     f->setText1(2, "41:");
     click(f, "Command1(0)");
     settle();
     QCOMPARE(t.log(), QStringLiteral("接收数据：  01:02:\n发射数据：  41:\n"));
-    QCOMPARE(f->area(0)->textCursor().selectionStart(), 1);
-    QCOMPARE(f->area(0)->textCursor().selectionEnd(), 3);
+    QCOMPARE(f->view(0)->selection_start(), 1);
+    QCOMPARE(f->view(0)->selection_end(), 3);
 }
 
 void Form8Test::log_caption_click_and_identity_double_click()

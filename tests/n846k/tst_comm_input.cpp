@@ -2,6 +2,7 @@
 // the idle flush and its cuts, the hand-over between the data and read-back roles, and bytes for a window
 // that is gone.
 #include "support/bench.h"
+#include "support/gui.h"
 #include "support/sim_n846k_comm.h"
 
 #include "n846k/form16.h"
@@ -41,6 +42,8 @@ private slots:
     void end_of_read_back_hands_the_line_back_to_the_data();
     void bytes_after_the_window_closed_are_dropped();
     void stream_without_a_pause_is_shown_in_chunks();
+    void long_data_comes_back_whole_data();
+    void long_data_comes_back_whole();
     void any_bytes_in_any_mode();
 };
 
@@ -392,14 +395,13 @@ void CommInputTest::stream_without_a_pause_is_shown_in_chunks()
     }
     auto flat = [](QString s) { return s.remove(QLatin1Char('\n')); };
     const QString prefix = QStringLiteral("接收  ");
-    // the first chunk is shown at once, in lines of 16 bytes; the rest is still being collected
-    QCOMPARE(flat(f->Text1(1)), hex_of(data.left(chunk)));
-    QVERIFY(f->Text1(1).split(QLatin1Char('\n')).size() > 1000);
-    QCOMPARE(flat(f->Text1(0)), prefix + hex_of(data.left(chunk)));
+    // every full chunk is shown at once, the chunks as one line; the rest is still being collected
+    QCOMPARE(f->Text1(1), hex_of(data.left(2 * chunk)));
+    QCOMPARE(flat(f->Text1(0)), prefix + hex_of(data.left(chunk)) + prefix + hex_of(data.mid(chunk, chunk)));
     QCOMPARE(b.link->st.rx_hex_text, hex_of(data.right(100)));
     // the end of the stream: every chunk follows in the log and in the receive box
     b.advance(200);
-    QCOMPARE(flat(f->Text1(1)), hex_of(data));
+    QCOMPARE(f->Text1(1), hex_of(data));  // the chunks join without a break
     QCOMPARE(flat(f->Text1(0)), prefix + hex_of(data.left(chunk)) + prefix + hex_of(data.mid(chunk, chunk)) + prefix
                                     + hex_of(data.right(100)));
     QVERIFY(b.link->st.rx_hex_text.isEmpty());
@@ -409,6 +411,30 @@ void CommInputTest::stream_without_a_pause_is_shown_in_chunks()
     b.advance(200);
     QCOMPARE(f->Text1(1), QStringLiteral("41:42:"));
     QVERIFY(f->Text1(0).endsWith(log_entry("41:42:")));
+}
+
+void CommInputTest::long_data_comes_back_whole_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
+    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+}
+
+// What came is what the receive box holds and what a copy of it gives: no line break added.
+void CommInputTest::long_data_comes_back_whole()
+{
+    QFETCH(QByteArray, data);
+    Bench b;
+    Form16* f = open_form16(b, 1, 0);
+    QVERIFY(f);
+    b.link->st.refreshing = false;
+    for (qsizetype i = 0; i < data.size(); i += 4096) {
+        b.module->send(data.mid(i, 4096));
+        settle();
+    }
+    b.advance(200);
+    QCOMPARE(f->Text1(1), hex_of(data));
+    QCOMPARE(copy_all_of(f, "Text1(1)"), hex_of(data));
 }
 
 QTEST_MAIN(CommInputTest)

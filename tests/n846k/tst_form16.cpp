@@ -402,13 +402,13 @@ void Form16Test::typing_rules()
     type_keys(f, "Text1(2)", "a");
     QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("12:AB:A"));
     f->setText1(2, "12:AB:");
-    f->area(2)->moveCursor(QTextCursor::End);
-    QTest::keyClick(f->area(2), Qt::Key_Backspace);
+    f->send_area()->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->send_area(), Qt::Key_Backspace);
     QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("12:AB"));
     type_keys(f, "Text1(2)", "C");
     QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("12:ABC"));
     // characters go to the end wherever the caret stands
-    f->area(2)->moveCursor(QTextCursor::Start);
+    f->send_area()->moveCursor(QTextCursor::Start);
     type_keys(f, "Text1(2)", "D");
     QCOMPARE(text_of(f, "Text1(2)"), QStringLiteral("12:ABCD"));
 
@@ -447,7 +447,7 @@ void Form16Test::paste_of_20000_hex_digits()
     Form16* f = open_form16(b, 1, 0);
     QVERIFY(f);
     const HexPaste p = long_hex_paste(20000);
-    const qint64 ms = paste_into(f->area(2), p.pasted);
+    const qint64 ms = paste_into(f->send_area(), p.pasted);
     qInfo("N846K: a paste of 20000 hex digits took %lld ms", ms);
     QCOMPARE(text_of(f, "Text1(2)"), p.shown);
     QCOMPARE(b.link->StatusBar1.text(3), QStringLiteral("发射区字节数：%1").arg(p.bytes));
@@ -459,16 +459,13 @@ void Form16Test::log_appends_at_the_end_whatever_the_user_selected()
     Form16* f = open_form16(b, 1, 0);
     QVERIFY(f);
     f->append_log(QStringLiteral("发射  "), QStringLiteral("01:02:"));
-    QTextCursor user = f->area(0)->textCursor();
-    user.setPosition(1);
-    user.setPosition(3, QTextCursor::KeepAnchor);
-    f->area(0)->setTextCursor(user);
+    f->view(0)->set_selection(1, 3);
     f->setText1(2, "41:");
     click(f, "Command1(0)");
     settle();
     QCOMPARE(text_of(f, "Text1(0)"), QStringLiteral("发射  01:02:\n发射  41:\n"));
-    QCOMPARE(f->area(0)->textCursor().selectionStart(), 1);
-    QCOMPARE(f->area(0)->textCursor().selectionEnd(), 3);
+    QCOMPARE(f->view(0)->selection_start(), 1);
+    QCOMPARE(f->view(0)->selection_end(), 3);
 }
 
 void Form16Test::file_menu_clears_through_the_hook()

@@ -5,6 +5,7 @@
 #include "support/sim_module.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -106,4 +107,23 @@ QString text_of(QObject* root, const QString& name)
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->text();
     return {};
+}
+
+QString copy_all_of(QObject* root, const QString& name)
+{
+    QWidget* w = find_widget(root, name);
+    if (!w)
+        return QStringLiteral("<no box %1>").arg(name);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
+QByteArray letters_bytes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += char('a' + i % 26);
+    return out;
 }

@@ -27,5 +27,9 @@ void click(QObject* root, const QString& name);
 void type_keys(QObject* root, const QString& name, const QString& text);
 // Sends what an input method sends to the box: a committed text and the preedit text still being composed.
 void commit_input(QObject* root, const QString& name, const QString& commit, const QString& preedit = {});
-// The text of a label, line edit, text edit or combo box.
+// The text of a label, line edit, text edit, receive box or combo box.
 QString text_of(QObject* root, const QString& name);
+// What the user gets from a box by selecting all (Ctrl+A) and copying (Ctrl+C).
+QString copy_all_of(QObject* root, const QString& name);
+// `count` bytes of the letters a..z over and over, without a line break.
+QByteArray letters_bytes(int count);

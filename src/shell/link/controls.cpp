@@ -1,5 +1,7 @@
 #include "shell/link/controls.h"
 
+#include "shell/link/receive_box.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
@@ -433,9 +435,9 @@ QWidget* main_window()
     return nullptr;
 }
 
-QPlainTextEdit* TextArray::area(int index) const
+ReceiveBox* TextArray::view(int index) const
 {
-    return index >= 0 && index < 3 ? areas[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < 2 ? views[static_cast<size_t>(index)] : nullptr;
 }
 
 QLineEdit* TextArray::box(int index) const
@@ -445,8 +447,10 @@ QLineEdit* TextArray::box(int index) const
 
 QString TextArray::text(int index) const
 {
-    if (QPlainTextEdit* a = area(index))
-        return a->toPlainText();
+    if (ReceiveBox* v = view(index))
+        return v->text();
+    if (index == 2 && send)
+        return send->toPlainText();
     if (QLineEdit* b = box(index))
         return b->text();
     return {};
@@ -454,8 +458,10 @@ QString TextArray::text(int index) const
 
 void TextArray::set_text(int index, const QString& text)
 {
-    if (QPlainTextEdit* a = area(index))
-        a->setPlainText(text);
+    if (ReceiveBox* v = view(index))
+        v->set_text(text);
+    else if (index == 2 && send)
+        send->setPlainText(text);
     else if (QLineEdit* b = box(index))
         b->setText(text);
 }

@@ -19,18 +19,20 @@ class QLineEdit;
 class QMdiSubWindow;
 class QPlainTextEdit;
 class QPushButton;
+class ReceiveBox;
 class QRadioButton;
 class QScrollBar;
 class QToolButton;
 class QWidget;
 
-// The `Text1` control array of the data communication windows: three text areas (indexes 0-2), then three
-// one-line boxes (3-5).
+// The `Text1` control array of the data communication windows: the log and the receive box (indexes 0-1),
+// the send area (2), then three one-line boxes (3-5).
 struct TextArray {
-    std::array<QPlainTextEdit*, 3> areas{};
+    std::array<ReceiveBox*, 2> views{};
+    QPlainTextEdit* send = nullptr;
     std::array<QLineEdit*, 3> boxes{};
-    QPlainTextEdit* area(int index) const;  // null outside 0-2
-    QLineEdit* box(int index) const;        // null outside 3-5
+    ReceiveBox* view(int index) const;  // null outside 0-1
+    QLineEdit* box(int index) const;    // null outside 3-5
     QString text(int index) const;
     void set_text(int index, const QString& text);
 };

@@ -11,7 +11,7 @@
 //       flush(link, form);                      // a full chunk: shown now
 //   // the idle timer's handler (and flush)
 //   const bool continues = form.collector.showing();
-//   ... log entry, then receive_view::append_text (continues) or receive_view::show_text
+//   ... log entry, then the receive box appends (continues) or takes the text in place of its own
 #include <QString>
 
 class MsComm;

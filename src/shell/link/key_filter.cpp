@@ -50,7 +50,6 @@ void set_box_text_keep_end(QWidget* w, const QString& text)
         else
             rb->set_text(text);
         rb->set_selection(rb->size(), rb->size());
-        emit rb->textChanged();
     }
 }
 

@@ -368,6 +368,7 @@ void ReceiveBox::append(QStringView text)
     trim();
     sync_scroll(at_end);
     viewport()->update();
+    emit textChanged();
     if (QAccessible::isActive()) {
         if (!dropped_all && size_before + (end_pos() - start_pos) == size_) {
             QAccessibleTextInsertEvent e(this, int(size_before), text_range(size_before, size_));
@@ -400,6 +401,7 @@ void ReceiveBox::clear()
     dragging_ = false;
     sync_scroll(false);
     viewport()->update();
+    emit textChanged();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent e(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&e);
@@ -761,7 +763,6 @@ void ReceiveBox::replace_selection(const QString& with)
     move_top_to(top);
     sync_scroll(false);
     ensure_caret_visible();
-    emit textChanged();
 }
 
 void ReceiveBox::ensure_caret_visible()

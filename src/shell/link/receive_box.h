@@ -25,7 +25,7 @@ class QRect;
 class ReceiveBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr qsizetype default_limit = 512 * 1024;
+    static constexpr qsizetype default_limit = 1024 * 1024;
 
     explicit ReceiveBox(QWidget* parent = nullptr, qsizetype limit = default_limit);
     ~ReceiveBox() override;
@@ -73,7 +73,7 @@ public:
     qsizetype top_row() const { return top_row_; }
 
 signals:
-    // The user changed the text (typing, deleting); appends by the window do not signal.
+    // The text changed: appended, replaced, cleared or typed.
     void textChanged();
 
 protected:
