@@ -308,11 +308,11 @@ void Form2::show_net_pending()
         Text5->append(texts.join(QString()));
 }
 
-bool Form2::list_peer(const QString& line)
+void Form2::list_peer(const QString& line)
 {
     if (!line.isEmpty() && List1->count() < peer_limit) {
         List1->addItem(line);
-        return true;
+        return;
     }
     if (!peer_limit_told_) {
         peer_limit_told_ = true;
@@ -320,7 +320,6 @@ bool Form2::list_peer(const QString& line)
                        .arg(peer_limit),
                    send_title, PromptIcon::Information);
     }
-    return false;
 }
 
 void Form2::tell_table_error()
