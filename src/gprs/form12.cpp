@@ -96,7 +96,6 @@ Form12::Form12(Link& link, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("N848测试"));
     build();
-    receive_ = std::make_unique<ReceiveArea>(text3_, receive_limit);
     connect(&Timer1, &VbTimer::Timer, this, &Form12::send_burst);
     connect(&endtimer, &VbTimer::Timer, this, &Form12::end_burst);
     connect(&Timer2, &VbTimer::Timer, this, &Form12::readback_tick);
@@ -183,8 +182,7 @@ void Form12::build_data(QGroupBox* f)
     command_[7] = make_button(f, QStringLiteral("Command7"), QStringLiteral("退出"), twips_rect(3765, 3060, 1335, 420));
 
     make_label(f, QStringLiteral("Label1(2)"), QStringLiteral("接收区"), twips_rect(180, 3660, 1200, 255));
-    text3_ = make_text_area(f, QStringLiteral("Text3"), twips_rect(180, 3960, 4920, 3480));
-    text3_->setReadOnly(true);
+    text3_ = make_receive_box(f, QStringLiteral("Text3"), twips_rect(180, 3960, 4920, 3480), receive_limit);
     text3_->viewport()->installEventFilter(this);
 
     connect(command_[6], &QPushButton::clicked, this, &Form12::start_burst);
@@ -201,7 +199,7 @@ void Form12::place()
 bool Form12::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == text3_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        receive_->clear();
+        text3_->clear();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -373,14 +371,14 @@ void Form12::end_burst()
 
 void Form12::show_received(const QString& frame_text)
 {
-    receive_->append(frame_text);
+    text3_->append(frame_text);
     Timer4.setInterval(200);
 }
 
 void Form12::end_line()
 {
     Timer4.setInterval(0);
-    receive_->append(QStringLiteral("\r\n"));
+    text3_->append(QStringLiteral("\r\n"));
 }
 
 void Form12::leave()

@@ -2,7 +2,7 @@
 // Form12, the N848 test window: the four set commands (domain name, baud rate, protocol, port), the
 // read-back of domain name, protocol, port and version, the data burst sent with DTR low, and the receive
 // area that shows every byte the module sends outside a read-back. Its receive parser is n848_input.
-#include "shell/link/receive_area.h"
+#include "shell/link/receive_box.h"
 #include "shell/link/vb_timer.h"
 
 #include <QWidget>
@@ -21,7 +21,7 @@ class QPushButton;
 class Form12 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int receive_limit = 65536;  // characters the receive area keeps
+    static constexpr int receive_limit = 512 * 1024;  // characters the receive area keeps
 
     explicit Form12(Link& link, QWidget* parent = nullptr);
     ~Form12() override;
@@ -41,7 +41,7 @@ public:
     // Received bytes as hex text at the end of the receive area; the line ends after 200 ms of quiet.
     void show_received(const QString& frame_text);
     // The receive area's text (line breaks as "\n").
-    QString received_text() const { return receive_->text(); }
+    QString received_text() const { return text3_->text(); }
 
     VbTimer Timer1;    // sends the burst
     VbTimer endtimer;  // ends the burst
@@ -78,7 +78,7 @@ private:
     Link& link_;
     QPlainTextEdit* text1_ = nullptr;
     QPlainTextEdit* text2_ = nullptr;
-    QPlainTextEdit* text3_ = nullptr;
+    ReceiveBox* text3_ = nullptr;
     QLineEdit* text4_ = nullptr;
     QPlainTextEdit* text5_ = nullptr;
     QComboBox* combo1_ = nullptr;
@@ -88,7 +88,6 @@ private:
     QLabel* label4_ = nullptr;
     QLabel* label5_ = nullptr;
     std::array<QPushButton*, 8> command_{};  // Command1 .. Command7 at 1 .. 7
-    std::unique_ptr<ReceiveArea> receive_;
     bool limiting_ = false;
     bool closed_ = false;
 };

@@ -18,14 +18,8 @@ namespace {
 
 void show_data(Link& link, Form12& window)
 {
-    // Everything waiting is one append, so the cost of a receive event does not grow with the line.
-    QByteArray bytes;
-    while (link.MSComm1.InBufferCount() > 0) {
-        const QByteArray piece = link.MSComm1.Input();
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
+    // Everything waiting in one read and one append.
+    const QByteArray bytes = link.MSComm1.read_waiting(0);
     if (bytes.isEmpty())
         return;
     link.st.frame_text = hex_text(bytes);

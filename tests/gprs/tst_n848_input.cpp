@@ -1,5 +1,6 @@
 // The N848 test window against a simulated module: read-back, replies, the baud window, the data burst and
 // the receive area.
+#include "shell/link/receive_box.h"
 #include "support/n848_bench.h"
 
 #include "shell/link/hex_text.h"
@@ -18,7 +19,7 @@ bool enabled(QWidget* root, const char* name)
 {
     return find<QPushButton>(root, name)->isEnabled();
 }
-void double_click(QPlainTextEdit* area)
+void double_click(QAbstractScrollArea* area)
 {
     QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 }
@@ -40,6 +41,8 @@ private slots:
     void burst_cuts_to_whole_bytes();
     void receive_display();
     void long_stream_is_kept_bounded();
+    void long_data_comes_back_whole_data();
+    void long_data_comes_back_whole();
 };
 
 void N848InputTest::read_back()
@@ -220,7 +223,7 @@ void N848InputTest::cut_reply_does_not_hold_back_what_follows()
 
     // A version cut after two characters, then a data byte after the read-back's end.
     t.b.advance(300);  // the line of 61 has ended
-    auto* area = find<QPlainTextEdit>(f, "Text3");
+    auto* area = find<ReceiveBox>(f, "Text3");
     double_click(area);
     QVERIFY(f->received_text().isEmpty());
     t.press("Command5");
@@ -321,7 +324,7 @@ void N848InputTest::receive_display()
     settle();
     QVERIFY(f->received_text().endsWith(QStringLiteral("44:\nD7:F4:01:80:")));
     // a double click empties the area; the next byte starts a new text
-    double_click(find<QPlainTextEdit>(f, "Text3"));
+    double_click(find<ReceiveBox>(f, "Text3"));
     QCOMPARE(f->received_text(), QString());
     t.b.module->send(H("0D0A"));
     settle();
@@ -349,6 +352,30 @@ void N848InputTest::long_stream_is_kept_bounded()
     QVERIFY(text.endsWith(hex_text(all.right(21845))));
     t.b.advance(100);
     QVERIFY(f->received_text().endsWith(QLatin1Char('\n')));
+}
+
+void N848InputTest::long_data_comes_back_whole_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
+    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+}
+
+// What came is what the receive area holds and what a copy of it gives: the one break is the window's own,
+// after the pause.
+void N848InputTest::long_data_comes_back_whole()
+{
+    QFETCH(QByteArray, data);
+    N848Bench t;
+    Form12* f = t.open();
+    for (qsizetype i = 0; i < data.size(); i += 4096) {
+        t.b.module->send(data.mid(i, 4096));
+        settle();
+    }
+    t.b.advance(200);
+    const QString shown = hex_text(data) + QLatin1Char('\n');
+    QCOMPARE(text_of(f, "Text3"), shown);
+    QCOMPARE(copy_all_of(f, "Text3"), shown);
 }
 
 QTEST_MAIN(N848InputTest)
