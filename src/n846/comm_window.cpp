@@ -301,9 +301,7 @@ void CommWindow::closeEvent(QCloseEvent* event)
     if (!closed_) {
         closed_ = true;
         stop_timers();
-        if (link_.MSComm1.PortOpen())
-            link_.MSComm1.setPortOpen(false);
-        link_.StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
+        link_.release_port();
         link_.st.*layout_.open_flag = 0;
     }
     event->accept();

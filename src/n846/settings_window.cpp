@@ -258,9 +258,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
         closed_ = true;
         stop_timers();
         // Unloading always leaves the port closed.
-        if (link_.MSComm1.PortOpen())
-            link_.MSComm1.setPortOpen(false);
-        link_.StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
+        link_.release_port();
     }
     event->accept();
 }

@@ -203,9 +203,7 @@ void Form23::closeEvent(QCloseEvent* event)
     if (!closed_) {
         closed_ = true;
         stop_timers();
-        if (link_.MSComm1.PortOpen())
-            link_.MSComm1.setPortOpen(false);
-        link_.StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
+        link_.release_port();
         link_.StatusBar1.setText(2, string_table(103) + QStringLiteral("未使用"));
         link_.StatusBar1.setText(3, string_table(104) + QStringLiteral("0"));
     }

@@ -112,6 +112,13 @@ QString Link::device_of(const QString& port_name) const
     return {};
 }
 
+void Link::release_port()
+{
+    if (MSComm1.PortOpen())
+        MSComm1.setPortOpen(false);
+    StatusBar1.setText(1, string_table(101) + QStringLiteral("未使用"));
+}
+
 bool Link::open_port(int port_number, const QString& settings, PromptIcon icon)
 {
     if (MSComm1.PortOpen())

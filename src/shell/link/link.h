@@ -102,6 +102,8 @@ public:
     bool open_port(int port_number, const QString& settings, PromptIcon icon = PromptIcon::Warning);
     // Panel 1 for the open port: "串口：COMn--<settings>".
     QString port_panel_text() const;
+    // What a window that held the port leaves when it closes: the port closed, panel 1 "未使用".
+    void release_port();
 
     // Runs a modal window; the hook (tests) runs once its event loop has started.
     int run_modal(QDialog* dialog);
