@@ -8,7 +8,6 @@
 //   read MB/s      burst size / time from the first byte written until the port had read the last one
 //   CPU s/MB       CPU time of the program (every thread but the writer) per MB received
 //   shown ms       time from the last byte written until the receive box ends with the burst's last bytes
-//                  (the box is looked at every 5 ms)
 //   gap ms         longest time the GUI event loop did not run (a 5 ms timer's late ticks)
 //   RSS MB/MB      peak resident memory growth per MB received
 // and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
@@ -187,11 +186,6 @@ bool box_ends_with(const QWidget* box, const QString& tail)
         QTextBlock b = edit->document()->lastBlock();
         for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
             end.prepend(b.text().trimmed());
-    } else if (const auto* view = qobject_cast<const ReceiveBox*>(box)) {
-        const qsizetype n = view->size();
-        end = view->text_range(std::max<qsizetype>(0, n - tail.size() - 8), n);
-        end.remove(QLatin1Char('\n'));
-        end = end.trimmed();
     }
     return end.endsWith(tail);
 }
@@ -323,16 +317,20 @@ public:
         }
         if (!box_)
             return false;
-        // The box is looked at every 5 ms, whatever kind of box it is and however it is fed.
-        watch_.setTimerType(Qt::PreciseTimer);
-        watch_.setInterval(5);
-        QObject::connect(&watch_, &QTimer::timeout, [this] {
-            if (!box_ || !box_ends_with(box_, marker_))
+        // The box is looked at whenever its text changes, whatever kind of box it is.
+        auto check = [this] {
+            if (marker_.isEmpty() || !box_ends_with(box_, marker_))
                 return;
-            watch_.stop();
+            marker_.clear();
             if (shown)
                 shown();
-        });
+        };
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(box_.data()))
+            QObject::connect(edit, &QPlainTextEdit::textChanged, check);
+        else if (auto* view = qobject_cast<ReceiveBox*>(box_.data()))
+            QObject::connect(view, &ReceiveBox::textChanged, check);
+        else
+            return false;
         return true;
     }
     QString marker_of(QByteArray& data) override
@@ -344,11 +342,7 @@ public:
             data[i] = char('A' + quint8(data[i]) % 26);
         return QString::fromLatin1(data.right(4));
     }
-    void expect(const QString& marker, qint64) override
-    {
-        marker_ = marker;
-        watch_.start();
-    }
+    void expect(const QString& marker, qint64) override { marker_ = marker; }
 
 private:
     void find_window(const QString& name)
@@ -365,7 +359,6 @@ private:
     QPointer<QWidget> window_;
     QPointer<QWidget> box_;
     QString marker_;
-    QTimer watch_;
 };
 
 struct Result {
