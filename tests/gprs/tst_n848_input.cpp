@@ -356,9 +356,7 @@ void N848InputTest::long_stream_is_kept_bounded()
 
 void N848InputTest::long_data_comes_back_whole_data()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
-    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+    add_long_hex_rows();
 }
 
 // What came is what the receive area holds and what a copy of it gives: the one break is the window's own,

@@ -293,9 +293,7 @@ void CommInputTest::bytes_after_the_window_closed_are_dropped()
 
 void CommInputTest::long_data_comes_back_whole_data()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
-    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+    add_long_hex_rows();
 }
 
 // What came is what the receive box holds and what a copy of it gives: the one break is the window's own,

@@ -415,9 +415,7 @@ void CommInputTest::stream_without_a_pause_is_shown_in_chunks()
 
 void CommInputTest::long_data_comes_back_whole_data()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
-    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+    add_long_hex_rows();
 }
 
 // What came is what the receive box holds and what a copy of it gives: no line break added.

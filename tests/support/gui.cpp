@@ -127,3 +127,10 @@ QByteArray letters_bytes(int count)
         out += char('a' + i % 26);
     return out;
 }
+
+void add_long_hex_rows()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addRow("3000 characters of hex text") << letters_bytes(1000);
+    QTest::addRow("100 kB of hex text") << QByteArray(34134, '\x5A');
+}

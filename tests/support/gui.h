@@ -33,3 +33,5 @@ QString text_of(QObject* root, const QString& name);
 QString copy_all_of(QObject* root, const QString& name);
 // `count` bytes of the letters a..z over and over, without a line break.
 QByteArray letters_bytes(int count);
+// A data table of one column "data": bytes whose hex text is 3,000 characters, and about 100 kB of it.
+void add_long_hex_rows();
