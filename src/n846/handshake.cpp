@@ -64,7 +64,9 @@ void ask_for_repower(Link& link, bool dtr, const QString& text, const int& answe
 {
     link.MSComm1.setDTREnable(dtr);
     link.st.confirm_text = text;
-    show_confirm_dialog(link);
+    // A repeated status while the box is open changes nothing: the open box's answer decides.
+    if (!show_confirm_dialog(link))
+        return;
     Form5* form = n846_link(link).live_form5();
     if (!form)
         return;

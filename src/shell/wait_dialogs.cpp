@@ -60,9 +60,10 @@ void close_form11(Link&)
         open_form11->close_window();
 }
 
-void show_confirm_dialog(Link& link)
+bool show_confirm_dialog(Link& link)
 {
     QPointer<ConfirmDialog> d = new ConfirmDialog(link, owner_window());
-    link.run_modal(d);
+    const bool shown = link.run_modal(d) != Link::not_shown;
     delete d.data();
+    return shown;
 }

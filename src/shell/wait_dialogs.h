@@ -17,5 +17,5 @@ void show_form11(Link& link);
 void close_form11(Link& link);
 
 // Confirm box: shows st.confirm_text; "确定" sets st.confirm_ok_1/2 to -1, "取消" to 0; unanswered for
-// 45 s it ends the program.
-void show_confirm_dialog(Link& link);
+// 45 s it ends the program. False when it was not shown: the same parser shows it already (Link::run_box).
+bool show_confirm_dialog(Link& link);

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+
 class SerialLinkTest : public QObject {
     Q_OBJECT
 private slots:
@@ -24,7 +26,10 @@ private slots:
     void open_errors_are_reported_under_port_error_data();
     void open_errors_are_reported_under_port_error();
     void a_held_port_is_reported_as_held();
-    void parser_waiting_in_a_modal_box_is_not_reentered();
+    void bytes_behind_a_parser_box_are_decoded_while_it_is_open();
+    void repeated_reply_behind_its_box_opens_no_second_box();
+    void parser_boxes_stack_at_most_eight_deep();
+    void boxes_of_windows_and_timers_are_not_counted();
     void modal_window_of_others_lets_the_parsers_run();
     void unplugged_port_is_closed_and_reported_once();
     void output_on_a_closed_port_writes_nothing();
@@ -223,36 +228,157 @@ void SerialLinkTest::a_held_port_is_reported_as_held()
     QVERIFY(b.prompter.asked.isEmpty());
 }
 
-void SerialLinkTest::parser_waiting_in_a_modal_box_is_not_reentered()
+namespace {
+// A parser of three-byte frames "S", code, ";" that shows the box "status <code>" for each, as the status
+// parsers do: the frame is finished before the box opens. Counts frames and the boxes open at once.
+struct BoxingParser {
+    explicit BoxingParser(Bench& bench) : b(bench)
+    {
+        b.link->dispatcher.set_parser(rx_n713_comm, [this] {
+            MsComm& port = b.link->MSComm1;
+            ++depth;
+            most_depth = qMax(most_depth, depth);
+            while (port.InBufferCount() >= 3) {
+                const QByteArray frame = port.Input();
+                codes += frame.at(1);
+                b.link->prompter.tell(QStringLiteral("status %1").arg(QChar(frame.at(1))), QStringLiteral("t"));
+            }
+            --depth;
+        });
+        b.prompter.while_open = [this](const Prompt& p) {
+            ++open;
+            most_open = qMax(most_open, open);
+            if (in_box)
+                in_box(p);
+            --open;
+        };
+        b.link->MSComm1.setInputLen(3);
+        b.link->MSComm1.setRThreshold(3);
+        b.link->st.rx_parser = rx_n713_comm;
+    }
+    static QByteArray frame(char code) { return QByteArray("S") + code + ';'; }
+    Bench& b;
+    QByteArray codes;  // the code of every frame decoded, in order
+    int depth = 0, most_depth = 0, open = 0, most_open = 0;
+    std::function<void(const Prompt&)> in_box;
+};
+}  // namespace
+
+void SerialLinkTest::bytes_behind_a_parser_box_are_decoded_while_it_is_open()
 {
     Bench b;
     QVERIFY(b.open());
-    int depth = 0, max_depth = 0;
-    QByteArray seen;
-    b.link->dispatcher.set_parser(rx_n713_comm, [&] {
-        ++depth;
-        max_depth = qMax(max_depth, depth);
-        while (b.link->MSComm1.InBufferCount() > 0) {
-            const QByteArray one = b.link->MSComm1.Input();
-            seen += one;
-            if (one == QByteArray("A"))
-                b.prompter.tell(QStringLiteral("box"), QStringLiteral("t"));
-        }
-        --depth;
-    });
-    // While the box is open, two more bytes arrive and the event loop runs.
-    b.prompter.while_open = [&](const Prompt&) {
-        b.module->send(QByteArray("B"));
+    BoxingParser p(b);
+    QByteArray seen_in_box;
+    int boxes_in_box = -1;
+    p.in_box = [&](const Prompt& box) {
+        if (box.text != QLatin1String("status A"))
+            return;
+        // byte by byte: the parser is not entered between its reads, only from the box
+        b.module->split = true;
+        b.module->send(BoxingParser::frame('B'));
         settle(20);
-        b.module->send(QByteArray("C"));
+        b.module->split = false;
+        b.module->send(BoxingParser::frame('C'));
         settle(20);
-        QCOMPARE(seen, QByteArray("A"));
+        seen_in_box = p.codes;
+        boxes_in_box = b.link->parser_boxes_open();
     };
-    b.link->st.rx_parser = rx_n713_comm;
-    b.module->send(QByteArray("A"));
+    b.module->send(BoxingParser::frame('A'));
     settle(50);
-    QCOMPARE(max_depth, 1);
-    QCOMPARE(seen, QByteArray("ABC"));
+    QCOMPARE(seen_in_box, QByteArray("ABC"));
+    QCOMPARE(boxes_in_box, 1);
+    QCOMPARE(b.prompter.texts(), (QStringList{"status A", "status B", "status C"}));
+    QCOMPARE(p.most_depth, 2);
+    QCOMPARE(b.link->parser_boxes_open(), 0);
+    // After the boxes, the parser is called as before.
+    b.module->send(BoxingParser::frame('D'));
+    settle(20);
+    QCOMPARE(p.codes, QByteArray("ABCD"));
+}
+
+void SerialLinkTest::repeated_reply_behind_its_box_opens_no_second_box()
+{
+    Bench b;
+    QVERIFY(b.open());
+    BoxingParser p(b);
+    int decoded_in_box = -1;
+    p.in_box = [&](const Prompt&) {
+        if (p.open != 1)
+            return;
+        const QByteArray hundred = BoxingParser::frame('1').repeated(100);
+        for (int i = 0; i < 100; ++i) {
+            b.module->send(hundred);
+            settle();
+        }
+        decoded_in_box = static_cast<int>(p.codes.size());
+    };
+    b.module->send(BoxingParser::frame('1'));
+    settle(20);
+    QCOMPARE(decoded_in_box, 10001);
+    QCOMPARE(b.prompter.texts(), QStringList{"status 1"});
+    QCOMPARE(p.most_open, 1);
+    // Once it is answered, the same message opens its box again.
+    b.module->send(BoxingParser::frame('1'));
+    settle(20);
+    QCOMPARE(b.prompter.asked.size(), 2);
+}
+
+void SerialLinkTest::parser_boxes_stack_at_most_eight_deep()
+{
+    Bench b;
+    QVERIFY(b.open());
+    BoxingParser p(b);
+    // Each box open lets the next, different, status arrive: a chain that would nest without end.
+    p.in_box = [&](const Prompt&) {
+        const char next = static_cast<char>('a' + p.codes.size());
+        if (next <= 'l') {
+            b.module->send(BoxingParser::frame(next));
+            settle(10);
+        }
+    };
+    b.module->send(BoxingParser::frame('a'));
+    settle(20);
+    QCOMPARE(p.most_open, Link::max_parser_boxes);
+    QCOMPARE(b.prompter.asked.size(), Link::max_parser_boxes);
+    // the status that found eight boxes open was decoded all the same
+    QCOMPARE(p.codes, QByteArray("abcdefghi"));
+    QCOMPARE(b.link->parser_boxes_open(), 0);
+
+    // A question not shown counts as answered with its negative button.
+    Bench q;
+    QVERIFY(q.open());
+    QList<PromptAnswer> answers;
+    q.link->dispatcher.set_parser(rx_n713_comm, [&] {
+        q.link->MSComm1.Input();
+        answers << q.link->prompter.ask(QStringLiteral("replace?"), QStringLiteral("t"), PromptIcon::None,
+                                        PromptButtons::YesNo);
+    });
+    q.link->st.rx_parser = rx_n713_comm;
+    q.prompter.answer(PromptAnswer::Yes);
+    q.prompter.while_open = [&](const Prompt&) {
+        q.prompter.while_open = nullptr;
+        q.module->send("x");
+        settle(10);
+    };
+    q.module->send("x");
+    settle(20);
+    QCOMPARE(answers, (QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Yes}));
+    QCOMPARE(q.prompter.asked.size(), 1);
+}
+
+void SerialLinkTest::boxes_of_windows_and_timers_are_not_counted()
+{
+    // Outside a parser every box is shown, however many of the same are open.
+    Bench b;
+    int shown = 0;
+    b.prompter.while_open = [&](const Prompt&) {
+        if (++shown < 12)
+            b.link->prompter.tell(QStringLiteral("same"), QStringLiteral("t"));
+    };
+    b.link->prompter.tell(QStringLiteral("same"), QStringLiteral("t"));
+    QCOMPARE(shown, 12);
+    QCOMPARE(b.link->parser_boxes_open(), 0);
 }
 
 void SerialLinkTest::modal_window_of_others_lets_the_parsers_run()

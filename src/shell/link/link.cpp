@@ -72,7 +72,7 @@ Link::Link(Clock& clk, Prompter& p, QObject* parent)
       Timer11(clk, QStringLiteral("Timer11"), 100, false, this),
       Timer12(clk, QStringLiteral("Timer12"), 0, false, this),
       clock(clk),
-      prompter(p)
+      prompter(*this, p)
 {
     MSComm1.device_for_port = [this](int n) { return device_of(n); };
     // The reply watchdog serves every handshake that starts it: a reply stalled after its command byte.
@@ -80,7 +80,10 @@ Link::Link(Clock& clk, Prompter& p, QObject* parent)
     MSComm1.OnComm = [this] {
         if (MSComm1.CommEvent() != MsComm::comEvReceive)
             return;
+        const int outer = running_parser_;
+        running_parser_ = st.rx_parser;
         dispatcher.dispatch(st.rx_parser);
+        running_parser_ = outer;
     };
     connect(&MSComm1, &MsComm::failed, this, &Link::report_port_failure);
     program_end = [this] {
@@ -150,15 +153,48 @@ QString Link::port_panel_text() const
 
 int Link::run_modal(QDialog* dialog)
 {
-    fit_when_shown(dialog);
-    if (modal_hook) {
-        QPointer<QDialog> d(dialog);
-        QTimer::singleShot(0, dialog, [this, d] {
-            if (d && modal_hook)
-                modal_hook(d);
-        });
+    int result = not_shown;
+    run_box(dialog->objectName(), [&] {
+        fit_when_shown(dialog);
+        if (modal_hook) {
+            QPointer<QDialog> d(dialog);
+            QTimer::singleShot(0, dialog, [this, d] {
+                if (d && modal_hook)
+                    modal_hook(d);
+            });
+        }
+        result = dialog->exec();
+    });
+    return result;
+}
+
+bool Link::run_box(const QString& what, const std::function<void()>& show)
+{
+    if (!MSComm1.in_receive_event()) {
+        // A window's or timer's box: receive events run while it is open anyway.
+        show();
+        return true;
     }
-    return dialog->exec();
+    const QPair<int, QString> key(running_parser_, what);
+    if (parser_boxes_.contains(key) || parser_boxes_.size() >= max_parser_boxes)
+        return false;
+    parser_boxes_.append(key);
+    {
+        const MsComm::ModalWait open(MSComm1);
+        show();
+    }
+    parser_boxes_.removeLast();  // boxes close in the reverse order of their opening
+    return true;
+}
+
+PromptAnswer LinkPrompter::ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons)
+{
+    // A box not shown counts as closed without a choice: OK for a message, the negative answer of a question.
+    PromptAnswer answer = buttons == PromptButtons::Ok       ? PromptAnswer::Ok
+                          : buttons == PromptButtons::YesNo ? PromptAnswer::No
+                                                            : PromptAnswer::Cancel;
+    link_.run_box(title + QLatin1Char('\n') + text, [&] { answer = boxes_.ask(text, title, icon, buttons); });
+    return answer;
 }
 
 void Link::show_child(QWidget* window)

@@ -72,10 +72,23 @@ private:
     Mode mode_ = chinese;
 };
 
+class Link;
+
+// The prompter the windows and parsers use: the given one, with each box run through Link::run_box.
+class LinkPrompter : public Prompter {
+public:
+    LinkPrompter(Link& link, Prompter& boxes) : link_(link), boxes_(boxes) {}
+    PromptAnswer ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons) override;
+
+private:
+    Link& link_;
+    Prompter& boxes_;
+};
+
 class Link : public QObject {
     Q_OBJECT
 public:
-    Link(Clock& clock, Prompter& prompter, QObject* parent = nullptr);
+    Link(Clock& clock, Prompter& boxes, QObject* parent = nullptr);
     ~Link() override;
 
     ModuleState st;
@@ -90,7 +103,7 @@ public:
     VbTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
 
     Clock& clock;
-    Prompter& prompter;
+    LinkPrompter prompter;
 
     // The port list of this run into `ports` and st.serial_port_names.
     void scan_serial_ports();
@@ -105,9 +118,20 @@ public:
     // What a window that held the port leaves when it closes: the port closed, panel 1 "未使用".
     void release_port();
 
-    // Runs a modal window; the hook (tests) runs once its event loop has started.
+    // Runs a modal window; the hook (tests) runs once its event loop has started. not_shown when a
+    // parser asked for it and run_box refused it.
     int run_modal(QDialog* dialog);
     std::function<void(QDialog*)> modal_hook;
+    static constexpr int not_shown = -1;
+
+    // Runs `show`, which opens a message box or modal window named `what`, and tells whether it ran.
+    // Opened by a receive parser, the box lets receive events run while it is open (the parser has finished
+    // its frame first). So that a module repeating a reply cannot stack boxes without end, a parser's box is
+    // not shown while the same parser shows the same box, nor when max_parser_boxes of them are open.
+    bool run_box(const QString& what, const std::function<void()>& show);
+    static constexpr int max_parser_boxes = 8;
+    // Parser boxes open now (innermost last).
+    int parser_boxes_open() const { return static_cast<int>(parser_boxes_.size()); }
 
     // Shows a window as a child of the main window (set by the main window; a plain show() without it).
     void show_child(QWidget* window);
@@ -125,4 +149,7 @@ public:
 
 private:
     void report_port_failure(const QString& device, const QString& error);
+
+    int running_parser_ = 0;                    // rx_parser of the receive event being handled
+    QList<QPair<int, QString>> parser_boxes_;  // (parser, box) of the parser boxes open
 };

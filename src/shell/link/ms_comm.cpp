@@ -212,7 +212,9 @@ bool MsComm::Output(const QString& text)
 
 void MsComm::on_ready_read()
 {
-    check_receive();
+    // Not from inside the signal: the port does not signal again while its readyRead is being handled, so a
+    // parser waiting in a box there would hear of no new bytes.
+    schedule_check();
 }
 
 void MsComm::schedule_check()
@@ -235,7 +237,8 @@ void MsComm::schedule_check()
 void MsComm::check_receive()
 {
     if (in_event_ || in_output_) {
-        // Never re-enter a parser: these bytes are handed over when it has returned.
+        // A parser between its reads, or a write being flushed, is not entered again: these bytes are handed
+        // over when it has returned (a parser waiting in a modal box has let them through, see ModalWait).
         check_pending_ = true;
         return;
     }

@@ -58,6 +58,23 @@ public:
     // The receive event is raised by the dispatcher; it calls this handler.
     std::function<void()> OnComm;
 
+    // True while a receive handler runs between its reads (not while it waits in a modal box).
+    bool in_receive_event() const { return in_event_; }
+
+    // Held while a receive handler waits in a modal box or window: it has finished its frame before it
+    // showed one, so receive events run meanwhile and the bytes behind the box are decoded while it is open.
+    class ModalWait {
+    public:
+        explicit ModalWait(MsComm& port) : port_(port), outer_(port.in_event_) { port_.in_event_ = false; }
+        ~ModalWait() { port_.in_event_ = outer_; }
+        ModalWait(const ModalWait&) = delete;
+        ModalWait& operator=(const ModalWait&) = delete;
+
+    private:
+        MsComm& port_;
+        bool outer_;
+    };
+
 signals:
     // A port that failed while open (unplugged, the other end gone): closed once, reported once.
     void failed(const QString& device, const QString& error);
@@ -80,7 +97,7 @@ private:
     int input_len_ = 0;
     int threshold_ = 0;
     int comm_event_ = 0;
-    bool in_event_ = false;      // a parser is running (maybe waiting in a modal box)
+    bool in_event_ = false;      // a parser is running between its reads
     bool in_output_ = false;     // a write is being flushed
     bool check_pending_ = false;
     bool check_posted_ = false;  // a queued check is on its way: one is enough
