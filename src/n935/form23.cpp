@@ -338,29 +338,23 @@ void Form23::receive()
         const QByteArray bytes = st.comm_bytes;
         if (bytes.isEmpty())
             break;
-        qsizetype shown = 0;  // bytes of the read already collected
-        auto collect = [&](qsizetype end) {
-            const QByteArray run = bytes.mid(shown, end - shown);
-            if (Check2->isChecked())
-                append_hex_text(st.terminal_receive_text, run);
-            else
-                st.terminal_receive_text.append(QLatin1String(run));  // one character per byte, 80-FF as Latin-1
-            keep_newest(st.terminal_receive_text, record_limit);
-            shown = end;
-        };
-        // The link-test matcher looks at every byte; only its answer splits the read.
-        for (qsizetype i = 0; st.echo_test_off == 0 && i < bytes.size(); ++i) {
-            if (!match_echo(static_cast<quint8>(bytes.at(i))))
-                continue;
-            // What came before the answer's last byte counts as received before its message.
-            collect(i);
-            Timer2.restart(flush_quiet_ms);
+        // The link-test matcher looks at every byte. The whole read is collected before an answer's message
+        // opens: receive events go on while it is open, and what they bring comes after this read.
+        int answers = 0;
+        for (qsizetype i = 0; st.echo_test_off == 0 && i < bytes.size(); ++i)
+            if (match_echo(static_cast<quint8>(bytes.at(i))))
+                ++answers;
+        if (Check2->isChecked())
+            append_hex_text(st.terminal_receive_text, bytes);
+        else
+            st.terminal_receive_text.append(QLatin1String(bytes));  // one character per byte, 80-FF as Latin-1
+        keep_newest(st.terminal_receive_text, record_limit);
+        Timer2.restart(flush_quiet_ms);
+        for (; answers > 0; --answers) {
             tell(QStringLiteral("模块连接正常"), QStringLiteral("提示"));
             if (!self || closed_)
                 return;  // closed while its message was open: the parser drops what is left
         }
-        collect(bytes.size());
-        Timer2.restart(flush_quiet_ms);
     }
 }
 
