@@ -123,6 +123,9 @@ ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(p
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    paint_timer_.setSingleShot(true);
+    paint_timer_.setInterval(40);
+    connect(&paint_timer_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     relayout();
 }
 
@@ -367,7 +370,7 @@ void ReceiveBox::append(QStringView text)
     append_chars(t.mid(from));
     trim();
     sync_scroll(at_end);
-    viewport()->update();
+    request_paint();
     emit textChanged();
     if (QAccessible::isActive()) {
         if (!dropped_all && size_before + (end_pos() - start_pos) == size_) {
@@ -572,10 +575,19 @@ void ReceiveBox::sync_scroll(bool follow_end)
     syncing_ = false;
 }
 
+void ReceiveBox::request_paint()
+{
+    if (!paint_timer_.isActive())
+        paint_timer_.start();
+}
+
 void ReceiveBox::scrollContentsBy(int, int)
 {
-    if (!syncing_)
-        move_top_to(verticalScrollBar()->value());
+    if (syncing_) {
+        request_paint();  // the box moved itself: its own change asks for the paint
+        return;
+    }
+    move_top_to(verticalScrollBar()->value());
     viewport()->update();
 }
 

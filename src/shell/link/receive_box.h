@@ -15,6 +15,7 @@
 //   box->text();                 // what the box holds
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <vector>
@@ -123,6 +124,7 @@ private:
     qsizetype row_end(const Line& l, qsizetype sub) const;
     void relayout();
     void sync_scroll(bool follow_end);
+    void request_paint();
     void move_top_to(qsizetype row);
     int page_rows() const;
     int cols() const { return cols_; }
@@ -155,6 +157,9 @@ private:
     qint64 caret_ = 0;
     bool dragging_ = false;
     bool caret_shown_ = false;
+    // appends repaint at most this often: a line that delivers a hundred reads a second must not pay a
+    // hundred repaints
+    QTimer paint_timer_;
 };
 
 // A receive or log box with its vertical scroll bar always shown.
