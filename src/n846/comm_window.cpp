@@ -264,7 +264,7 @@ void CommWindow::Command1_Click(int index)
     default:
         break;
     }
-    if (layout_.buttons_wait && !guard.gone())
+    if (!guard.gone() && layout_.buttons_wait)
         button->setEnabled(true);
 }
 
