@@ -116,4 +116,20 @@ private:
     std::atomic<double> mark_{0};
 };
 
+// Reads "--key value" pairs: --runs and --only here, every other key through `other(key, value)`.
+template <class Other>
+void read_options(const QStringList& args, int& runs, QStringList& only, Other other)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == QLatin1String("--runs"))
+            runs = std::max(1, v.toInt());
+        else if (k == QLatin1String("--only"))
+            only = v.split(QLatin1Char(','));
+        else
+            other(k, v);
+    }
+}
+
 }  // namespace bench_support

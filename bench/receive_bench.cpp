@@ -461,14 +461,8 @@ QString size_text(qint64 n)
 Options parse(const QStringList& args)
 {
     Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else if (k == QLatin1String("--only"))
-            o.only = v.split(QLatin1Char(','));
-        else if (k == QLatin1String("--sizes")) {
+    bench_support::read_options(args, o.runs, o.only, [&o](const QString& k, const QString& v) {
+        if (k == QLatin1String("--sizes")) {
             o.sizes.clear();
             for (const QString& s : v.split(QLatin1Char(',')))
                 o.sizes << size_of(s);
@@ -478,7 +472,7 @@ Options parse(const QStringList& args)
             o.stream_mb = v.toDouble();
         else if (k == QLatin1String("--stream-cap-s"))
             o.stream_cap_s = v.toDouble();
-    }
+    });
     return o;
 }
 

@@ -438,14 +438,8 @@ struct Options {
 Options parse(const QStringList& args)
 {
     Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& k = args[i];
-        const QString& v = args[i + 1];
-        if (k == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else if (k == QLatin1String("--only"))
-            o.only = v.split(QLatin1Char(','));
-        else if (k == QLatin1String("--cycles"))
+    bench_support::read_options(args, o.runs, o.only, [&o](const QString& k, const QString& v) {
+        if (k == QLatin1String("--cycles"))
             o.cycles = std::max(200, v.toInt());
         else if (k == QLatin1String("--cap-s"))
             o.cap_s = v.toDouble();
@@ -454,7 +448,7 @@ Options parse(const QStringList& args)
             for (const QString& s : v.split(QLatin1Char(',')))
                 o.flood_mb << s.toDouble();
         }
-    }
+    });
     return o;
 }
 
