@@ -32,17 +32,13 @@ const SettingsLayout form1_layout{
     {6600, 4680, 2175, 2295}, "Label2", 420, 780, {600, 1560},
     {8880, 4680, 2175, 2295}, {120, 300, 1935, 615}, {480, 1080}, {600, 1560}, 16,
     {6600, 7200, 4455, 375},
+    n846::identity_set_frame, n846::target_set_frame, n846::baud_set_frame, n846::baud_code_of_text, 2000, 50,
 };
 
 }  // namespace
 
 Form1::Form1(Link& link, QWidget* parent)
-    : SettingsWindow(link, form1_layout, parent),
-      Timer1(link.clock, QStringLiteral("Timer1"), 2000, false, this),
-      Timer2(link.clock, QStringLiteral("Timer2"), 100, false, this),
-      Timer3(link.clock, QStringLiteral("Timer3"), 200, false, this),
-      Timer4(link.clock, QStringLiteral("Timer4"), 100, false, this),
-      Timer5(link.clock, QStringLiteral("Timer5"), 50, false, this)
+    : SettingsWindow(link, form1_layout, parent)
 {
     build({{11, "模块身份地址", 0, "**:**:"}, {31, "波特率", 2, "******"}, {21, "心跳时间", 3, "***"},
            {29, "软件版本", 9, "***********"}, {22, "工作方式", 4, "********"}, {28, "被动方式地址", 30, "**:**:"},
@@ -61,20 +57,7 @@ Form1::Form1(Link& link, QWidget* parent)
     install_key_filter(Text[4], KeyRule::Digits);
     Text[4]->setMaxLength(4);
     connect(Command1[2], &QPushButton::clicked, this, &Form1::set_heart);
-
-    connect(&Timer1, &VbTimer::Timer, this, &Form1::Timer1_Timer);
-    connect(&Timer2, &VbTimer::Timer, this, &Form1::Timer2_Timer);
-    connect(&Timer3, &VbTimer::Timer, this, &Form1::Timer3_Timer);
-    connect(&Timer4, &VbTimer::Timer, this, &Form1::Timer4_Timer);
-    connect(&Timer5, &VbTimer::Timer, this, &Form1::Timer5_Timer);
-    own_timers({&Timer1, &Timer2, &Timer3, &Timer4, &Timer5});
-
     load();
-}
-
-Form1::~Form1()
-{
-    stop_timers();
 }
 
 void Form1::load()

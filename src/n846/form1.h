@@ -8,7 +8,6 @@
 // SettingsWindow.
 #include "n846/readback_reply.h"
 #include "n846/settings_window.h"
-#include "shell/link/vb_timer.h"
 
 #include <QPointer>
 
@@ -20,21 +19,17 @@ class Form1 : public SettingsWindow {
     Q_OBJECT
 public:
     explicit Form1(Link& link, QWidget* parent = nullptr);
-    ~Form1() override;
 
     QLabel* Label2 = nullptr;  // caption of the baud list
-    VbTimer Timer1, Timer2, Timer3, Timer4, Timer5;
 
     // --- design procedures ---
-    void set_slave() override;
-    void set_object() override;
     void set_heart();
-    void set_baud() override;
 
     // Acts on one reply of the module (called by the settings parser once the reply has ended).
     void show_reply(const n846::Reply& reply);
 
 protected:
+    QByteArray address_of(const QLineEdit* project, const QLineEdit* station) override;
     void Combo1_Click() override;
     void refresh_clicked() override;  // Command1(4)
     void exit_clicked() override;     // Command1(5)
@@ -44,23 +39,19 @@ protected:
 private:
     void load();
 
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
-    void Timer4_Timer();
-    void Timer5_Timer();
+    void Timer1_Timer() override;
+    void Timer2_Timer() override;
+    void Timer4_Timer() override;
+    void Timer5_Timer() override;
 
     void end_refresh();
     void end_apply();
     void hidden_mode1_answered();
     void baud_reply(quint8 code);
 
-    // The apply steps on a counter of its own: the module's answers move sequence_step (the read-back's).
-    int apply_step_ = 0;
     // Times a 方式1 answer has sent this read-back back to the target address.
     int target_returns_ = 0;
 };
-
 
 // The receive parser of Form1 (rx_parser 1); drops every byte while no window is open.
 void parse_n846_settings_reply(Link& link, const QPointer<Form1>& form);

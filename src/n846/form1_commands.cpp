@@ -17,32 +17,10 @@ using namespace n846;
 
 // --- single frames ---
 
-void Form1::set_slave()
+QByteArray Form1::address_of(const QLineEdit* project, const QLineEdit* station)
 {
     QByteArray address;
-    if (!identity_address(Text[2]->text(), Text[3]->text(), address))
-        return;
-    send(identity_set_frame(address, false));
-    // The parser closes the wait when the module answers; it times out by itself after 90 s.
-    show_form10(link_);
-}
-
-void Form1::Timer3_Timer()
-{
-    Timer3.setEnabled(false);
-    // The boxes as they are now: an emptied box sends nothing.
-    QByteArray address;
-    if (!identity_address(Text[2]->text(), Text[3]->text(), address))
-        return;
-    send(identity_set_frame(address, true));
-    show_form10(link_);
-}
-
-void Form1::set_object()
-{
-    QByteArray address;
-    if (identity_address(Text[8]->text(), Text[1]->text(), address))
-        send(target_set_frame(address));
+    return identity_address(project->text(), station->text(), address) ? address : QByteArray();
 }
 
 void Form1::set_heart()
@@ -53,11 +31,6 @@ void Form1::set_heart()
         return;
     }
     send(heartbeat_set_frame(units));
-}
-
-void Form1::set_baud()
-{
-    send(baud_set_frame(baud_code_of_text(Combo7->currentText())));
 }
 
 void Form1::passive_clicked()
@@ -148,7 +121,7 @@ void Form1::hidden_mode1_answered()
 void Form1::apply_clicked()
 {
     Command1[10]->setEnabled(false);
-    apply_step_ = 0;
+    write_step_ = 0;
     const bool incomplete = work_mode_incomplete(true);
     if (incomplete) {
         refuse_incomplete();
@@ -166,44 +139,25 @@ void Form1::end_apply()
 
 void Form1::Timer4_Timer()
 {
-    // The lists stay usable while the apply runs: a step whose list reads "无" by now ends it.
-    struct Choice {
-        QComboBox* combo;
-        QString first, second;  // the list's two choices: 80 and 00
-        QByteArray (*frame)(bool first);
-        bool ends_on_first;     // the choice after which nothing more is sent
+    // A step whose list reads "无" by now ends the apply; so does the choice after which nothing more is
+    // sent (step 100).
+    const ApplyList lists[] = {
+        {Combo1, {QStringLiteral("主动方式"), QStringLiteral("被动方式")},
+         [](int choice) { return work_mode_set_frame(choice == 0); }, {1, 100}},
+        {Combo2, {QStringLiteral("格式传输"), QStringLiteral("透明传输")},
+         [](int choice) { return transfer_format_set_frame(choice == 0); }, {100, 2}},
+        {Combo3, {QStringLiteral("方式1"), QStringLiteral("方式2")},
+         [](int choice) { return hidden_mode_set_frame(choice == 0); }, {100, 3}},
     };
-    const Choice choices[] = {
-        {Combo1, QStringLiteral("主动方式"), QStringLiteral("被动方式"), work_mode_set_frame, false},
-        {Combo2, QStringLiteral("格式传输"), QStringLiteral("透明传输"), transfer_format_set_frame, true},
-        {Combo3, QStringLiteral("方式1"), QStringLiteral("方式2"), hidden_mode_set_frame, true},
-    };
-    switch (apply_step_) {
-    case 0:
-    case 1:
-    case 2: {
-        const Choice& c = choices[apply_step_];
-        const QString t = c.combo->currentText();
-        if (t != c.first && t != c.second) {
-            end_apply();
-            return;
-        }
-        const bool first = t == c.first;
-        send(c.frame(first));
-        ++apply_step_;
-        if (first == c.ends_on_first)
+    if (write_step_ < 3) {
+        if (!apply_list(lists[write_step_]) || write_step_ == 100)
             end_apply();
         return;
     }
-    case 3:
-        if (Combo4->currentText() != QStringLiteral("无"))
-            send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
-                                          static_cast<quint8>(spinner_number(VScroll4)),
-                                          static_cast<quint8>(spinner_number(VScroll5)),
-                                          address_type_code(Combo4->currentText())));
-        end_apply();
-        return;
-    default:
-        end_apply();
-    }
+    if (write_step_ == 3 && Combo4->currentText() != QStringLiteral("无"))
+        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
+                                      static_cast<quint8>(spinner_number(VScroll4)),
+                                      static_cast<quint8>(spinner_number(VScroll5)),
+                                      address_type_code(Combo4->currentText())));
+    end_apply();
 }

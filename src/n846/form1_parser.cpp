@@ -68,7 +68,7 @@ void Form1::show_reply(const Reply& r)
         break;
     }
     case cmd_identity:
-        identity_result(r.p(0), Timer3);
+        identity_result(r.p(0));
         break;
     case cmd_baud:
         baud_reply(r.p(0));

@@ -33,7 +33,15 @@ QRect twips_rect(const QRect& r)
 }  // namespace
 
 SettingsWindow::SettingsWindow(Link& link, const SettingsLayout& layout, QWidget* parent)
-    : QWidget(parent), link_(link), layout_(layout)
+    : QWidget(parent),
+      Timer1(link.clock, QStringLiteral("Timer1"), layout.timer1_interval, false, this),
+      Timer2(link.clock, QStringLiteral("Timer2"), 100, false, this),
+      Timer3(link.clock, QStringLiteral("Timer3"), 200, false, this),
+      Timer4(link.clock, QStringLiteral("Timer4"), 100, false, this),
+      Timer5(link.clock, QStringLiteral("Timer5"), layout.timer5_interval, false, this),
+      link_(link),
+      layout_(layout),
+      timers_{&Timer1, &Timer2, &Timer3, &Timer4, &Timer5}
 {
     setObjectName(QLatin1String(layout.object_name));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -41,13 +49,11 @@ SettingsWindow::SettingsWindow(Link& link, const SettingsLayout& layout, QWidget
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(layout.title);
     setFixedSize(twips_size(layout.size.width(), layout.size.height()));
-}
-
-SettingsWindow::~SettingsWindow() = default;
-
-void SettingsWindow::own_timers(std::initializer_list<VbTimer*> timers)
-{
-    timers_ = timers;
+    connect(&Timer1, &VbTimer::Timer, this, &SettingsWindow::Timer1_Timer);
+    connect(&Timer2, &VbTimer::Timer, this, &SettingsWindow::Timer2_Timer);
+    connect(&Timer3, &VbTimer::Timer, this, &SettingsWindow::Timer3_Timer);
+    connect(&Timer4, &VbTimer::Timer, this, &SettingsWindow::Timer4_Timer);
+    connect(&Timer5, &VbTimer::Timer, this, &SettingsWindow::Timer5_Timer);
 }
 
 void SettingsWindow::stop_timers()
@@ -347,6 +353,50 @@ bool SettingsWindow::work_mode_incomplete(bool format_only_when_active) const
                                                    Text[6]->text().isEmpty() || Text[7]->text().isEmpty()));
 }
 
+void SettingsWindow::set_slave()
+{
+    send_identity(false);
+}
+
+void SettingsWindow::Timer3_Timer()
+{
+    Timer3.setEnabled(false);
+    // The boxes as they are now: a box emptied or spoilt since the first set sends nothing.
+    send_identity(true);
+}
+
+void SettingsWindow::send_identity(bool forced)
+{
+    const QByteArray address = address_of(Text[2], Text[3]);
+    if (address.isEmpty())
+        return;
+    send(layout_.identity_set_frame(address, forced));
+    // The parser closes the wait when the module answers; it times out by itself after 90 s.
+    show_form10(link_);
+}
+
+void SettingsWindow::set_object()
+{
+    const QByteArray address = address_of(Text[8], Text[1]);
+    if (!address.isEmpty())
+        send(layout_.target_set_frame(address));
+}
+
+void SettingsWindow::set_baud()
+{
+    send(layout_.baud_set_frame(layout_.baud_code_of_text(Combo7->currentText())));
+}
+
+bool SettingsWindow::apply_list(const ApplyList& list)
+{
+    const int choice = list.choices.indexOf(list.combo->currentText());
+    if (choice < 0)
+        return false;
+    send(list.frame(choice));
+    write_step_ = list.next[choice];
+    return true;
+}
+
 void SettingsWindow::send(const QByteArray& frame)
 {
     link_.st.comm_bytes = frame;
@@ -363,7 +413,7 @@ void SettingsWindow::refuse_incomplete()
     tell(QStringLiteral("模块设置时参数不全"), QStringLiteral("系统提示"));
 }
 
-void SettingsWindow::identity_result(quint8 code, VbTimer& Timer3)
+void SettingsWindow::identity_result(quint8 code)
 {
     switch (code) {
     case n846::identity_set_ok:

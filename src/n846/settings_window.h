@@ -3,9 +3,12 @@
 // description, with what both do the same way: the heading, the work-mode lists with the address
 // spinners, the identity and target address frames, the panel "系统参数显示" with its identity toggle,
 // the baud-rate and passive-address frames, "退出", the key rules, the address-length interlock, the
-// refusal of an incomplete work mode, the answers to an identity set, the choice of mode at load, leaving
-// and closing. Each module's window adds its captions and frames of its own, its timers, its frame
-// builders, its reply table and the list interlocks that differ.
+// identity, target and baud sets, the refusal of an incomplete work mode, the steps of the work-mode
+// apply, the answers to an identity set, the choice of mode at load, leaving and closing. Each module's
+// window adds its captions and frames of its own, its timers' steps, its frame builders, its reply table
+// and the list interlocks that differ.
+#include "shell/link/vb_timer.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -21,7 +24,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class VbTimer;
 
 // What differs between the modules' windows in the shared layout. Places and sizes are in twips.
 struct SettingsLayout {
@@ -65,13 +67,18 @@ struct SettingsLayout {
     QPoint passive_box, passive_button;
     int passive_base;  // the spinner's number in the box: 16 (upper-case hex) or 10
     QRect exit_button;
+    // The module's frames for the sets both windows make the same way.
+    QByteArray (*identity_set_frame)(const QByteArray& address, bool forced);
+    QByteArray (*target_set_frame)(const QByteArray& address);
+    QByteArray (*baud_set_frame)(quint8 code);
+    quint8 (*baud_code_of_text)(const QString& rate_text);
+    int timer1_interval, timer5_interval;  // Timer2 and Timer4 tick every 100 ms, Timer3 after 200
 };
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     SettingsWindow(Link& link, const SettingsLayout& layout, QWidget* parent);
-    ~SettingsWindow() override;
 
     enum class Mode { none, identity, other_parameters };
     Mode mode() const { return mode_; }
@@ -90,13 +97,14 @@ public:
     QScrollBar *VScroll3 = nullptr, *VScroll4 = nullptr, *VScroll5 = nullptr, *VScroll8 = nullptr;
     std::array<QPushButton*, 11> Command1{};      // indices 0, 2, 4, 5, 6, 8, 10
     QPushButton* Command2_0 = nullptr;
+    VbTimer Timer1, Timer2, Timer3, Timer4, Timer5;
 
     // --- design procedures ---
     // The work-mode lists but the first, and the address fields, disabled.
     void disable_();
-    virtual void set_slave() = 0;
-    virtual void set_object() = 0;
-    virtual void set_baud() = 0;
+    void set_slave();
+    void set_object();
+    void set_baud();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,8 +122,8 @@ protected:
     };
     // Builds the shared frames; the module's own frames and rows come from its description.
     void build(const QList<PanelRow>& left, const QList<PanelRow>& right);
-    // The window's timers, stopped when it closes.
-    void own_timers(std::initializer_list<VbTimer*> timers);
+    // A timer of the module's own, stopped with the shared ones when the window closes.
+    void own_timer(VbTimer& timer) { timers_ << &timer; }
     void stop_timers();
     // The mode chosen in the working-mode window, with the title that goes with it.
     void choose_mode();
@@ -133,8 +141,27 @@ protected:
     bool work_mode_incomplete(bool format_only_when_active) const;
     // The module's answer to an identity set; "taken" asks whether to replace it and starts Timer3 for
     // the forced set on yes.
-    void identity_result(quint8 code, VbTimer& Timer3);
+    void identity_result(quint8 code);
+    // The address of a project and a station box in the module's packing; empty when they hold none
+    // (the module's window has said why where it does).
+    virtual QByteArray address_of(const QLineEdit* project, const QLineEdit* station) = 0;
 
+    // One list of the work-mode apply: its choices in the order of their codes, the frame of a choice
+    // and the step after each choice.
+    struct ApplyList {
+        QComboBox* combo;
+        QStringList choices;
+        QByteArray (*frame)(int choice);
+        QList<int> next;
+    };
+    // Sends the frame of the list's choice and moves write_step_ to the step after it; false, sending
+    // nothing, when the list has no choice (the lists stay usable while the apply runs).
+    bool apply_list(const ApplyList& list);
+
+    virtual void Timer1_Timer() = 0;
+    virtual void Timer2_Timer() = 0;
+    virtual void Timer4_Timer() = 0;
+    virtual void Timer5_Timer() = 0;
     virtual void Combo1_Click() = 0;
     virtual void refresh_clicked() = 0;    // Command1(4)
     virtual void exit_clicked() = 0;       // Command1(5)
@@ -146,6 +173,9 @@ protected:
 
     Link& link_;
     Mode mode_ = Mode::none;
+    // The steps of the button sequences (the work-mode apply, and the module's own) on a counter of their
+    // own: the module's answers move sequence_step (the read-back's) and must not move these.
+    int write_step_ = 0;
 
 private:
     void build_work_mode_frame();
@@ -156,6 +186,8 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void VScroll4_Change();
+    void Timer3_Timer();  // the forced identity set
+    void send_identity(bool forced);
 
     const SettingsLayout& layout_;
     QList<VbTimer*> timers_;

@@ -2,6 +2,8 @@
 // module type, next start), load, the work-mode list of its own and the lock of the buttons.
 #include "n846k/form15.h"
 
+#include "n846k/n846k_commands.h"
+
 #include "shell/link/controls.h"
 #include "shell/link/key_filter.h"
 #include "shell/link/link.h"
@@ -33,6 +35,7 @@ const SettingsLayout form15_layout{
     {6360, 4320, 2175, 1455}, "", 330, 630, {1200, 1000},
     {6360, 5880, 2175, 1695}, {120, 270, 1935, 495}, {120, 900}, {1200, 1230}, 10,
     {8640, 7200, 2055, 375},
+    n846k::identity_set_frame, n846k::target_set_frame, n846k::baud_set_frame, n846k::baud_code_of_text, 100, 100,
 };
 
 QLabel* label_at(QWidget* parent, const QString& text, int x, int y, int w, int h)
@@ -44,11 +47,6 @@ QLabel* label_at(QWidget* parent, const QString& text, int x, int y, int w, int 
 
 Form15::Form15(Link& link, QWidget* parent)
     : SettingsWindow(link, form15_layout, parent),
-      Timer1(link.clock, QStringLiteral("Timer1"), 100, false, this),
-      Timer2(link.clock, QStringLiteral("Timer2"), 100, false, this),
-      Timer3(link.clock, QStringLiteral("Timer3"), 200, false, this),
-      Timer4(link.clock, QStringLiteral("Timer4"), 100, false, this),
-      Timer5(link.clock, QStringLiteral("Timer5"), 100, false, this),
       Timer6(link.clock, QStringLiteral("Timer6"), 1000, false, this)
 {
     auto* slot = link.findChild<Form15Slot*>(QString(), Qt::FindDirectChildrenOnly);
@@ -65,20 +63,9 @@ Form15::Form15(Link& link, QWidget* parent)
            {32, "组内最大数", 33, "********"}, {35, "地址类型", 34, "********"}});
     build_own_frames();
 
-    connect(&Timer1, &VbTimer::Timer, this, &Form15::Timer1_Timer);
-    connect(&Timer2, &VbTimer::Timer, this, &Form15::Timer2_Timer);
-    connect(&Timer3, &VbTimer::Timer, this, &Form15::Timer3_Timer);
-    connect(&Timer4, &VbTimer::Timer, this, &Form15::Timer4_Timer);
-    connect(&Timer5, &VbTimer::Timer, this, &Form15::Timer5_Timer);
     connect(&Timer6, &VbTimer::Timer, this, &Form15::Timer6_Timer);
-    own_timers({&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6});
-
+    own_timer(Timer6);
     load();
-}
-
-Form15::~Form15()
-{
-    stop_timers();
 }
 
 Form15* Form15::current(Link& link)

@@ -7,7 +7,6 @@
 // else mode_option_1: identity address). Its replies are read by parse_n846k_settings_reply (rx_parser 16).
 // What it shares with the N846 settings window is in SettingsWindow.
 #include "n846/settings_window.h"
-#include "shell/link/vb_timer.h"
 
 #include <QPointer>
 
@@ -21,7 +20,6 @@ class Form15 : public SettingsWindow {
     Q_OBJECT
 public:
     explicit Form15(Link& link, QWidget* parent = nullptr);
-    ~Form15() override;
 
     // The open settings window of a link, or null.
     static Form15* current(Link& link);
@@ -35,20 +33,18 @@ public:
     QPushButton *Command3 = nullptr, *Command4 = nullptr, *Command5 = nullptr;
     std::array<QRadioButton*, 9> Option{};  // Option1 .. Option8
     QWidget *Picture1 = nullptr, *Picture2 = nullptr;
-    VbTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6;
+    VbTimer Timer6;
 
     // --- design procedures ---
     void commanddisable();
     void commandenable();
-    void set_slave() override;
-    void set_object() override;
-    void set_baud() override;
 
     // Decodes one reply of the module into the panel (called by the settings parser once the reply's
     // frame has ended).
     void show_reply(const n846k::Reply& reply);
 
 protected:
+    QByteArray address_of(const QLineEdit* project, const QLineEdit* station) override;
     void Combo1_Click() override;
     // The buttons, the shared ones and its own.
     void heartbeat_clicked();            // Command1(2)
@@ -63,17 +59,15 @@ protected:
 private:
     void build_own_frames();
     void load();
-    bool address_ok(const QString& project, const QString& station);
     // Enables or disables a button of the lock; while the buttons are locked the change is kept for the
     // moment they are given back.
     void set_button_enabled(QPushButton* button, bool on);
     std::array<QPushButton*, 11> lock_buttons() const;
 
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
-    void Timer4_Timer();
-    void Timer5_Timer();
+    void Timer1_Timer() override;
+    void Timer2_Timer() override;
+    void Timer4_Timer() override;
+    void Timer5_Timer() override;
     void Timer6_Timer();
 
     void end_write_sequence(VbTimer& timer);
@@ -81,9 +75,6 @@ private:
 
     std::array<bool, 11> saved_button_enabled{};
     bool locked_ = false;
-    // The heartbeat, apply and power-saving sequences step on their own counter: replies of the module
-    // move sequence_step (the read-back's) and must not move these.
-    int write_step_ = 0;
 };
 
 // The receive parser of Form15 (rx_parser 16).

@@ -18,52 +18,22 @@
 
 using namespace n846k;
 
-bool Form15::address_ok(const QString& project, const QString& station)
+QByteArray Form15::address_of(const QLineEdit* project, const QLineEdit* station)
 {
-    switch (check_address(project, station)) {
+    switch (check_address(project->text(), station->text())) {
     case AddressCheck::no_project:
         tell(QStringLiteral("您还没有输入工程号"), QStringLiteral("系统提示"));
-        return false;
+        return {};
     case AddressCheck::bad_station:
         tell(QStringLiteral("您输入站点号错误，站点号是 3 位"), QStringLiteral("系统提示"));
-        return false;
+        return {};
     case AddressCheck::ok:
         break;
     }
-    return true;
+    return pack_address(project->text(), station->text());
 }
 
 // --- single frames ---
-
-void Form15::set_slave()
-{
-    if (!address_ok(Text[2]->text(), Text[3]->text()))
-        return;
-    send(identity_set_frame(pack_address(Text[2]->text(), Text[3]->text()), false));
-    show_form10(link_);
-}
-
-void Form15::Timer3_Timer()
-{
-    Timer3.setEnabled(false);
-    // The boxes may have been edited since the first set: they must pass the same checks again.
-    if (!address_ok(Text[2]->text(), Text[3]->text()))
-        return;
-    send(identity_set_frame(pack_address(Text[2]->text(), Text[3]->text()), true));
-    show_form10(link_);
-}
-
-void Form15::set_object()
-{
-    if (!address_ok(Text[8]->text(), Text[1]->text()))
-        return;
-    send(target_set_frame(pack_address(Text[8]->text(), Text[1]->text())));
-}
-
-void Form15::set_baud()
-{
-    send(baud_set_frame(baud_code_of_text(Combo7->currentText())));
-}
 
 void Form15::passive_clicked()
 {
@@ -205,60 +175,29 @@ void Form15::apply_clicked()
 void Form15::Timer4_Timer()
 {
     Timer4.setInterval(1000);
-    // The lists stay usable while the sequence runs; a list set back to "无" ends it.
-    switch (write_step_) {
-    case 0: {
-        const QString t = Combo1->currentText();
-        if (t == QStringLiteral("主动方式"))
-            send(work_mode_set_frame(true));
-        else if (t == QStringLiteral("被动方式"))
-            send(work_mode_set_frame(false));
-        else {
+    // A list set back to "无" ends the sequence; step 100 ends it on the next tick.
+    const ApplyList lists[] = {
+        {Combo1, {QStringLiteral("主动方式"), QStringLiteral("被动方式")},
+         [](int choice) { return work_mode_set_frame(choice == 0); }, {1, 1}},
+        {Combo2, {QStringLiteral("格式传输"), QStringLiteral("透明传输")},
+         [](int choice) { return transfer_format_set_frame(choice == 0); }, {100, 2}},
+        {Combo3, {QStringLiteral("方式1"), QStringLiteral("方式2"), QStringLiteral("PPI")},
+         [](int choice) { return hidden_mode_set_frame(static_cast<quint8>(choice)); }, {100, 3, 3}},
+    };
+    if (write_step_ < 3) {
+        if (!apply_list(lists[write_step_]))
             end_write_sequence(Timer4);
-            return;
-        }
-        write_step_ = 1;
         return;
     }
-    case 1: {
-        const QString t = Combo2->currentText();
-        if (t == QStringLiteral("格式传输")) {
-            send(transfer_format_set_frame(true));
-            write_step_ = 100;
-        } else if (t == QStringLiteral("透明传输")) {
-            send(transfer_format_set_frame(false));
-            write_step_ = 2;
-        } else {
-            end_write_sequence(Timer4);
-        }
-        return;
-    }
-    case 2: {
-        const QString t = Combo3->currentText();
-        if (t == QStringLiteral("方式1")) {
-            send(hidden_mode_set_frame(0));
-            write_step_ = 100;
-        } else if (t == QStringLiteral("方式2")) {
-            send(hidden_mode_set_frame(1));
-            write_step_ = 3;
-        } else if (t == QStringLiteral("PPI")) {
-            send(hidden_mode_set_frame(2));
-            write_step_ = 3;
-        } else {
-            end_write_sequence(Timer4);
-        }
-        return;
-    }
-    case 3:
+    if (write_step_ == 3) {
         send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
                                       static_cast<quint8>(spinner_number(VScroll4)),
                                       static_cast<quint8>(spinner_number(VScroll5)),
                                       address_type_code(Combo4->currentText())));
         write_step_ = 100;
         return;
-    default:
-        end_write_sequence(Timer4);
     }
+    end_write_sequence(Timer4);
 }
 
 // --- power saving ---

@@ -91,7 +91,7 @@ void Form15::show_reply(const Reply& r)
             Label1[0]->setText(hex_byte_text(r.p(1)) + ':' + hex_byte_text(r.p(2)) + ':');
             Label1[27]->setText(hex_byte_text(r.p(3)) + ':' + hex_byte_text(r.p(4)) + ':');
         } else {
-            identity_result(r.p(0), Timer3);
+            identity_result(r.p(0));
         }
         break;
     case 0xF5:
