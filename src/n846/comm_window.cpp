@@ -80,7 +80,7 @@ void CommWindow::build()
 
     // log, buttons under it, then the receive box and the send area side by side
     label2_[5] = make_label(this, QStringLiteral("Label2(5)"), QStringLiteral("源码区"), twips_rect(120, 600, 1500, 255));
-    if (layout_.log_caption_clears) {
+    if (layout_.has(CommLayout::log_caption_clears)) {
         label2_[5]->setCursor(Qt::PointingHandCursor);
         label2_[5]->setToolTip(QStringLiteral("单击清空源码区"));
         on_caption_click(label2_[5], [this] { clear_text(0); });
@@ -98,8 +98,8 @@ void CommWindow::build()
     }
 
     label2_[0] = make_label(this, QStringLiteral("Label2(0)"), QStringLiteral("接收区"), twips_rect(120, 3840, 1500, 255));
-    text1_.views[1] =
-        make_view(this, QStringLiteral("Text1(1)"), twips_rect(120, 4110, 3480, 2820), layout_.receive_typing);
+    const bool typing = layout_.has(CommLayout::receive_typing);
+    text1_.views[1] = make_view(this, QStringLiteral("Text1(1)"), twips_rect(120, 4110, 3480, 2820), typing);
     label2_[2] = make_label(this, QStringLiteral("Label2(2)"), QStringLiteral("发送区"), twips_rect(3720, 3840, 1500, 255));
     text1_.send = make_text_area(this, QStringLiteral("Text1(2)"), twips_rect(3720, 4110, 3480, 2820));
     install_key_filter(text1_.send, KeyRule::HexTyping);
@@ -152,6 +152,14 @@ void CommWindow::build_panel()
 
     command1_[4] = make_button(frame1_, QStringLiteral("Command1(4)"), QStringLiteral("参数刷新"),
                                twips_rect(1320, top0 + r * pitch + 180, 1455, 420));
+}
+
+void CommWindow::show_address_boxes(bool module_address, bool peer_addresses)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{label2_[3], boxes_[2]})
+        w->setVisible(module_address);
+    for (QWidget* w : std::initializer_list<QWidget*>{label2_[1], label2_[4], boxes_[0], boxes_[1]})
+        w->setVisible(peer_addresses);
 }
 
 void CommWindow::reset_value_labels()
@@ -224,7 +232,7 @@ bool CommWindow::show_collected(const QString& log_prefix, QString& collected, c
             box->set_text(shown_hex);
     }
     // the chunks of a stream that runs on join without a break; the break comes where it paused
-    if (quiet && layout_.break_after_showing)
+    if (quiet && layout_.has(CommLayout::break_after_showing))
         box->append(QStringLiteral("\n"));
     collected.clear();
     return put;
@@ -239,7 +247,7 @@ void CommWindow::Command1_Click(int index)
 {
     const WindowGuard guard(this);
     QPushButton* button = command1_[static_cast<size_t>(index)];
-    if (layout_.buttons_wait) {
+    if (layout_.has(CommLayout::buttons_wait)) {
         button->setEnabled(false);
         QCoreApplication::processEvents();
         if (guard.gone())
@@ -250,10 +258,8 @@ void CommWindow::Command1_Click(int index)
         send_data();
         break;
     case 1:
-        passive_request(false);
-        break;
     case 3:
-        passive_request(true);
+        passive_request(index == 3);
         break;
     case 2:
         leave();
@@ -261,10 +267,8 @@ void CommWindow::Command1_Click(int index)
     case 4:
         start_refresh();
         return;  // enabled again when the read-back ends
-    default:
-        break;
     }
-    if (!guard.gone() && layout_.buttons_wait)
+    if (!guard.gone() && layout_.has(CommLayout::buttons_wait))
         button->setEnabled(true);
 }
 
@@ -274,6 +278,23 @@ bool CommWindow::module_address_ok()
         return true;
     link_.prompter.tell(QStringLiteral("您输入的模块地址有误，请重新输入"), QStringLiteral("错误提示"));
     return false;
+}
+
+QByteArray CommWindow::data_frame(const QByteArray& data, bool passive, bool formatted,
+                                  data_frames::LengthWidth w) const
+{
+    using namespace data_frames;
+    QByteArray frame = formatted ? formatted_frame(address_from_text(Text1(3)), data, w) : data;
+    if (passive && !frame.isEmpty())
+        frame = passive_frame(PassiveRequest::write, address_from_text(Text1(5)), w, frame);
+    return frame;
+}
+
+QByteArray CommWindow::passive_request_frame(bool memory_check, data_frames::LengthWidth w) const
+{
+    using namespace data_frames;
+    return passive_frame(memory_check ? PassiveRequest::memory_check : PassiveRequest::read,
+                         address_from_text(Text1(5)), w);
 }
 
 void CommWindow::leave()

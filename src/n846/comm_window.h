@@ -8,6 +8,7 @@
 //   Text1(0) log          Text1(1) receive box    Text1(2) send area
 //   Text1(3) receiver     Text1(4) sender         Text1(5) module address
 //   Command1(0) 发送数据  (1) 读取数据  (3) 判断内存  (2) 退出  (4) 参数刷新 (in the panel)
+#include "n846/data_frames.h"
 #include "shell/link/controls.h"
 #include "shell/link/idle_collector.h"
 #include "shell/link/module_state.h"
@@ -31,16 +32,17 @@ class QPushButton;
 
 // What differs between the modules' windows in the shared layout.
 struct CommLayout {
+    enum Trait : unsigned {
+        receive_typing = 1,       // the receive box takes hex typing (else it only shows)
+        log_caption_clears = 2,   // a click on "源码区" empties the log
+        buttons_wait = 4,         // a button stays disabled while its click runs (a pausing click is not repeated)
+        break_after_showing = 8,  // collected data: a line break after each showing (else between showings)
+    };
     const char* object_name;
     QString title;    // until the window's load sets its own
     QString heading;  // Label2(6)
     int height;       // twips
-    // The receive box takes hex typing (else it only shows).
-    bool receive_typing;
-    // A click on "源码区" empties the log.
-    bool log_caption_clears;
-    // While a button's click runs it stays disabled (a click that pauses cannot be clicked again).
-    bool buttons_wait;
+    unsigned traits;
     // Parameter panel rows from the top: the caption and the value label's design name; a row with no
     // caption is a hidden value label that takes no row. `waiting` is the text of a value label outside
     // the Label1 array while nothing is read.
@@ -55,14 +57,14 @@ struct CommLayout {
     // Log entries: text past this many characters goes on lines of its own, except after these prefixes.
     int log_split_width;
     QStringList whole_line_prefixes;
-    // Collected data in the receive box: a line break after each showing (else between showings).
-    bool break_after_showing;
     // The idle flush timer: its design name, interval and the quiet time of the collector.
     const char* flush_timer;
     int flush_interval;
     int quiet_ms;
     // The flag "this module's communication window is open".
     int ModuleState::*open_flag;
+
+    bool has(Trait t) const { return (traits & t) != 0; }
 };
 
 class CommWindow : public QWidget {
@@ -126,6 +128,13 @@ protected:
 
     // A module address of three whole bytes, else the refusal.
     bool module_address_ok();
+    // The frame that carries data: a formatted frame to the receiver (Text1(3)) when `formatted`, inside a
+    // passive write to the module (Text1(5)) when `passive`. Empty when the data does not fit a length field.
+    QByteArray data_frame(const QByteArray& data, bool passive, bool formatted, data_frames::LengthWidth w) const;
+    // A passive read, or memory check, of the module (Text1(5)).
+    QByteArray passive_request_frame(bool memory_check, data_frames::LengthWidth w) const;
+    // The module address box and the receiver and sender boxes, each with its caption, by the way of sending.
+    void show_address_boxes(bool module_address, bool peer_addresses);
     // Every value label shows that nothing is read yet.
     void reset_value_labels();
     // The send area's whole bytes in the count and on panel 3.

@@ -18,9 +18,7 @@ const CommLayout form8_layout{
     QStringLiteral("N846通信测试"),
     QStringLiteral("N846系统测试程序"),
     8280,
-    true,
-    true,
-    false,
+    CommLayout::receive_typing | CommLayout::log_caption_clears | CommLayout::break_after_showing,
     {
         {"模块身份地址", "Label1(0)"}, {"波特率", "Label1(2)"},         {"心跳时间", "Label1(3)"},
         {"软件版本", "Label1(9)"},     {"工作方式", "Label1(4)"},       {"被动方式地址", "Label1(30)"},
@@ -34,7 +32,6 @@ const CommLayout form8_layout{
     // A data line keeps 12 bytes of hex text beside its prefix; command lines are never cut.
     36,
     {n846::log_sent_command, n846::log_received_command},
-    true,
     "Timer1",
     0,
     100,
@@ -75,30 +72,20 @@ void Form8::load()
     link_.MSComm1.setDTREnable(false);
     link_.StatusBar1.setText(1, link_.port_panel_text());
 
-    switch (st.rx_parser) {
-    case rx_n846_passive:
-        setWindowTitle(QStringLiteral("N846-被动方式通信"));
-        command1_[1]->setEnabled(true);
-        command1_[3]->setEnabled(true);
-        break;
-    case rx_n846_formatted:
-        setWindowTitle(QStringLiteral("N846-主动/格式传输"));
-        command1_[1]->setEnabled(false);
-        command1_[3]->setEnabled(false);
-        label2_[3]->hide();
-        boxes_[2]->hide();
-        break;
-    case rx_n846_transparent:
-        setWindowTitle(QStringLiteral("N846-主动/透明传输"));
-        command1_[1]->setEnabled(false);
-        command1_[3]->setEnabled(false);
-        for (int i : {1, 3, 4})
-            label2_[static_cast<size_t>(i)]->hide();
-        for (QLineEdit* b : boxes_)
-            b->hide();
-        break;
-    default:
-        break;
+    static const struct {
+        int parser;
+        const char* title;
+    } modes[] = {{rx_n846_passive, "N846-被动方式通信"},
+                 {rx_n846_formatted, "N846-主动/格式传输"},
+                 {rx_n846_transparent, "N846-主动/透明传输"}};
+    for (const auto& m : modes) {
+        if (m.parser != st.rx_parser)
+            continue;
+        const bool passive = m.parser == rx_n846_passive;
+        setWindowTitle(QString::fromUtf8(m.title));
+        command1_[1]->setEnabled(passive);
+        command1_[3]->setEnabled(passive);
+        show_address_boxes(passive, m.parser != rx_n846_transparent);
     }
 }
 
@@ -166,18 +153,12 @@ bool Form8::write_data(const QByteArray& frame)
 
 bool Form8::send_beidong()
 {
-    using namespace data_frames;
-    const LengthWidth w = length_width(link_);
-    const QByteArray body = formatted_frame(address_from_text(Text1(3)), send_area_bytes(Text1(2)), w);
-    if (body.isEmpty())
-        return false;
-    return write_data(passive_frame(PassiveRequest::write, address_from_text(Text1(5)), w, body));
+    return write_data(data_frame(send_area_bytes(Text1(2)), true, true, length_width(link_)));
 }
 
 bool Form8::send_geshi()
 {
-    using namespace data_frames;
-    return write_data(formatted_frame(address_from_text(Text1(3)), send_area_bytes(Text1(2)), length_width(link_)));
+    return write_data(data_frame(send_area_bytes(Text1(2)), false, true, length_width(link_)));
 }
 
 bool Form8::send_stand_touming()
@@ -187,13 +168,10 @@ bool Form8::send_stand_touming()
 
 void Form8::passive_request(bool memory_check)
 {
-    using namespace data_frames;
     if (!module_address_ok())
         return;
-    const LengthWidth w = length_width(link_);
-    const QByteArray frame = passive_frame(memory_check ? PassiveRequest::memory_check : PassiveRequest::read,
-                                           address_from_text(Text1(5)), w);
-    if (!link_.MSComm1.Output(frame))
+    const data_frames::LengthWidth w = length_width(link_);
+    if (!link_.MSComm1.Output(passive_request_frame(memory_check, w)))
         return;
     link_.st.passive_request_kind = memory_check ? 3 : 2;
     // The address as the box holds it; the rest of the request as written.
@@ -201,7 +179,7 @@ void Form8::passive_request(bool memory_check)
     if (!memory_check)
         line += QStringLiteral("52:0D:");
     else
-        line += w == LengthWidth::one_byte ? QStringLiteral("57:00:0D:") : QStringLiteral("57:00:00:0D:");
+        line += w == data_frames::LengthWidth::one_byte ? QStringLiteral("57:00:0D:") : QStringLiteral("57:00:00:0D:");
     append_log(n846::log_sent_command, line);
 }
 

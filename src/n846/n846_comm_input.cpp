@@ -36,6 +36,15 @@ enum : int {
     pas_empty_long = 13,
 };
 
+// The answers that carry a status and three tail bytes, with the state that reads the tail.
+const struct StatusAnswer {
+    quint8 lead;
+    int state;
+    const char* status;
+} status_answers[] = {{data_frames::passive_reply::sent, pas_sent, "发送成功"},
+                      {data_frames::passive_reply::not_online, pas_offline, "没有上网"},
+                      {data_frames::passive_reply::format_error, pas_format_error, "格式错误"}};
+
 bool short_lengths(const Link& link)
 {
     return link.st.short_length_firmware == -1;
@@ -62,6 +71,22 @@ QString address_text(const Link& link)
     return hex_text(bytes_of({link.st.rx_addr_byte1, link.st.rx_addr_byte2}));
 }
 
+// The address and the length field that follow a lead byte (in comm_bytes): a1 a2, then one byte or two.
+void keep_address_and_length(Link& link, bool one_byte)
+{
+    ModuleState& st = link.st;
+    st.rx_addr_byte1 = field_byte(link, 0);
+    st.rx_addr_byte2 = field_byte(link, 1);
+    st.rx_data_length = one_byte ? field_byte(link, 2) : field_byte(link, 2) * 256 + field_byte(link, 3);
+}
+
+// A status or answer, as a command line.
+void log_answer(Form8& form, const QString& text, const QString& status)
+{
+    form.append_log(log_received_command, text);
+    form.set_status(status);
+}
+
 // --- formatted mode ---
 
 void formatted_complete(Link& link, Form8& form, const QByteArray& data)
@@ -73,19 +98,6 @@ void formatted_complete(Link& link, Form8& form, const QByteArray& data)
                                            + length_field_text(link, link.st.rx_data_length) + text);
     form.set_status(QStringLiteral("接收数据"));
     back_to_start(link);
-}
-
-// After the header: the data, or the frame's end at once for a length of 0.
-void formatted_header(Link& link, Form8& form, int length)
-{
-    ModuleState& st = link.st;
-    st.rx_addr_byte1 = field_byte(link, 0);
-    st.rx_addr_byte2 = field_byte(link, 1);
-    st.rx_data_length = length;
-    if (length == 0)
-        formatted_complete(link, form, {});
-    else
-        expect_field(link, fmt_data, length);
 }
 
 bool formatted_pass(Link& link, Form8& form)
@@ -101,13 +113,10 @@ bool formatted_pass(Link& link, Form8& form)
         if (!take_field(link, 1))
             return false;
         const quint8 command = field_byte(link, 0);
-        if (command == data_frames::status_sent) {
-            form.append_log(log_received_command, QStringLiteral("D7:FA:"));
-            form.set_status(QStringLiteral("发送成功"));
-            back_to_start(link);
-        } else if (command == data_frames::status_not_online) {
-            form.append_log(log_received_command, QStringLiteral("D7:FF:"));
-            form.set_status(QStringLiteral("没有上网"));
+        if (command == data_frames::status_sent || command == data_frames::status_not_online) {
+            const bool sent = command == data_frames::status_sent;
+            log_answer(form, sent ? QStringLiteral("D7:FA:") : QStringLiteral("D7:FF:"),
+                       sent ? QStringLiteral("发送成功") : QStringLiteral("没有上网"));
             back_to_start(link);
         } else if (command == data_frames::kind_data) {
             if (short_lengths(link))
@@ -120,15 +129,18 @@ bool formatted_pass(Link& link, Form8& form)
         return true;
     }
     case fmt_header_short:
-        if (!take_field(link, 3))
+    case fmt_header_long: {
+        const bool one_byte = st.rx_state == fmt_header_short;
+        if (!take_field(link, one_byte ? 3 : 4))
             return false;
-        formatted_header(link, form, field_byte(link, 2));
+        keep_address_and_length(link, one_byte);
+        // the data, or the frame's end at once for a length of 0
+        if (st.rx_data_length == 0)
+            formatted_complete(link, form, {});
+        else
+            expect_field(link, fmt_data, st.rx_data_length);
         return true;
-    case fmt_header_long:
-        if (!take_field(link, 4))
-            return false;
-        formatted_header(link, form, field_byte(link, 2) * 256 + field_byte(link, 3));
-        return true;
+    }
     case fmt_data:
         if (!take_field(link, st.rx_data_length))
             return false;
@@ -141,13 +153,6 @@ bool formatted_pass(Link& link, Form8& form)
 }
 
 // --- passive mode ---
-
-// "21:" a1 a2 and what follows, as a command line.
-void log_answer(Form8& form, const QString& rest, const QString& status)
-{
-    form.append_log(log_received_command, rest);
-    form.set_status(status);
-}
 
 // The stored message and its CR are in comm_bytes.
 void read_reply_complete(Link& link, Form8& form)
@@ -176,26 +181,14 @@ bool passive_pass(Link& link, Form8& form)
     case pas_start: {
         if (!take_field(link, 1))
             return false;
-        switch (field_byte(link, 0)) {
-        case data_frames::passive_reply::answer:
-            if (short_form)
-                expect_field(link, pas_answer_short, 3);
-            else
-                expect_field(link, pas_answer_long, 4);
-            break;
-        case data_frames::passive_reply::sent:
-            expect_field(link, pas_sent, 3);
-            break;
-        case data_frames::passive_reply::not_online:
-            expect_field(link, pas_offline, 3);
-            break;
-        case data_frames::passive_reply::format_error:
-            expect_field(link, pas_format_error, 3);
-            break;
-        default:
-            break;  // dropped
+        const quint8 lead = field_byte(link, 0);
+        if (lead == data_frames::passive_reply::answer)
+            expect_field(link, short_form ? pas_answer_short : pas_answer_long, short_form ? 3 : 4);
+        for (const StatusAnswer& k : status_answers) {
+            if (k.lead == lead)
+                expect_field(link, k.state, 3);
         }
-        return true;
+        return true;  // any other byte is dropped
     }
     case pas_answer_short:
     case pas_answer_long: {
@@ -209,9 +202,7 @@ bool passive_pass(Link& link, Form8& form)
             back_to_start(link);
             break;
         case 2: {  // after a read: the length of the stored message
-            st.rx_addr_byte1 = field_byte(link, 0);
-            st.rx_addr_byte2 = field_byte(link, 1);
-            st.rx_data_length = tail == 3 ? field_byte(link, 2) : field_byte(link, 2) * 256 + field_byte(link, 3);
+            keep_address_and_length(link, tail == 3);
             if (st.rx_data_length != 0)
                 expect_field(link, tail == 3 ? pas_read_short : pas_read_long, st.rx_data_length + 1);
             else
@@ -257,13 +248,7 @@ bool passive_pass(Link& link, Form8& form)
     case pas_format_error: {
         if (!take_field(link, 3))
             return false;
-        static const struct {
-            quint8 lead;
-            const char* status;
-        } kinds[] = {{data_frames::passive_reply::sent, "发送成功"},
-                     {data_frames::passive_reply::not_online, "没有上网"},
-                     {data_frames::passive_reply::format_error, "格式错误"}};
-        const auto& k = kinds[st.rx_state - pas_sent];
+        const StatusAnswer& k = status_answers[st.rx_state - pas_sent];
         log_answer(form, hex_byte_text(k.lead) + QLatin1Char(':') + hex_text(st.comm_bytes), QString::fromUtf8(k.status));
         back_to_start(link);
         return true;

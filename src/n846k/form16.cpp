@@ -20,9 +20,7 @@ const CommLayout form16_layout{
     QStringLiteral("N846-通信"),
     QStringLiteral("N846K系统测试程序"),
     8205,
-    false,
-    false,
-    true,
+    CommLayout::buttons_wait,
     {
         {"模块身份地址", "Label1(0)"},  {"模块目标地址", "Label1(1)"}, {"软件版本", "Label1(9)"},
         {"心跳时间", "Label1(3)"},      {"模块重启", "Label3", "**"},  {"模块省电", "Label5", "**"},
@@ -37,7 +35,6 @@ const CommLayout form16_layout{
     615,
     42,  // 14 bytes beside the prefix
     {},
-    false,
     "rTimer",
     200,
     200,
@@ -59,19 +56,12 @@ void Form16::load()
     ModuleState& st = link_.st;
     st.comm_k_open = -1;
     const bool passive = st.work_mode == 0;
-    label2_[3]->setVisible(passive);
-    boxes_[2]->setVisible(passive);
+    show_address_boxes(passive, st.transfer_format != 0);
     command1_[1]->setVisible(passive);
     command1_[3]->setVisible(passive);
-    const bool formatted = st.transfer_format != 0;
-    label2_[1]->setVisible(formatted);
-    label2_[4]->setVisible(formatted);
-    boxes_[0]->setVisible(formatted);
-    boxes_[1]->setVisible(formatted);
     st.rx_parser = rx_n846k_comm;
-    boxes_[0]->clear();
-    boxes_[2]->clear();
-    boxes_[1]->clear();
+    for (QLineEdit* b : boxes_)
+        b->clear();
     link_.StatusBar1.setText(1, link_.port_panel_text());
 }
 
@@ -94,30 +84,14 @@ void Form16::send_data()
         return;
     }
 
-    using namespace data_frames;
-    const QByteArray data = data_from_text(send_text, rounded_data_bytes(send_text));
-    QByteArray frame;
-    if (formatted)
-        frame = formatted_frame(address_from_text(Text1(3)), data, LengthWidth::two_bytes);
-    else
-        frame = data;
-    if (passive && !frame.isEmpty())
-        frame = passive_frame(PassiveRequest::write, address_from_text(Text1(5)), LengthWidth::two_bytes, frame);
+    const QByteArray data = data_frames::data_from_text(send_text, data_frames::rounded_data_bytes(send_text));
+    const QByteArray frame = data_frame(data, passive, formatted, data_frames::LengthWidth::two_bytes);
     if (frame.isEmpty()) {
         // More data than the two-byte length fields can carry: refused before anything is sent.
         refuse(too_little);
         return;
     }
-
-    link_.MSComm1.setDTREnable(false);
-    link_.pause_ms(2000);
-    st.comm_bytes = frame;
-    const bool sent = link_.MSComm1.Output(st.comm_bytes);
-    n846k::set_refreshing(link_, *this, false);
-    if (sent)
-        append_log(log_sent, hex_text(st.comm_bytes));
-    link_.MSComm1.setDTREnable(true);
-    if (sent)
+    if (write_request(frame))
         st.passive_request_kind = 3;
 }
 
@@ -126,21 +100,25 @@ void Form16::passive_request(bool memory_check)
     ModuleState& st = link_.st;
     if (!module_address_ok())
         return;
+    if (write_request(passive_request_frame(memory_check, data_frames::LengthWidth::two_bytes))) {
+        st.passive_request_kind = memory_check ? 2 : 1;
+        st.frame_text.clear();  // the request's text passed through it on its way to the log
+    }
+    n846::reset_reader(link_);  // a new exchange starts from the first byte of a frame
+}
+
+bool Form16::write_request(const QByteArray& frame)
+{
+    ModuleState& st = link_.st;
     link_.MSComm1.setDTREnable(false);
     link_.pause_ms(2000);
-    const QByteArray address = data_frames::address_from_text(Text1(5));
-    st.comm_bytes = data_frames::passive_frame(
-        memory_check ? data_frames::PassiveRequest::memory_check : data_frames::PassiveRequest::read, address,
-        data_frames::LengthWidth::two_bytes);
-    if (link_.MSComm1.Output(st.comm_bytes)) {
-        st.passive_request_kind = memory_check ? 2 : 1;
-        st.frame_text = hex_text(st.comm_bytes);
-        append_log(log_sent, st.frame_text);
-        st.frame_text.clear();
-    }
+    st.comm_bytes = frame;
+    const bool sent = link_.MSComm1.Output(st.comm_bytes);
     n846k::set_refreshing(link_, *this, false);
-    n846::reset_reader(link_);  // a new exchange starts from the first byte of a frame
+    if (sent)
+        append_log(log_sent, hex_text(st.comm_bytes));
     link_.MSComm1.setDTREnable(true);
+    return sent;
 }
 
 void Form16::start_refresh()

@@ -34,4 +34,7 @@ protected:
 
 private:
     void load();
+    // Writes a frame (kept in comm_bytes) with DTR lowered, after the 2 s the module needs to take a
+    // request, then raised again; the data role takes the line back. Logged when written.
+    bool write_request(const QByteArray& frame);
 };
