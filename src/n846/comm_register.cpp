@@ -1,6 +1,5 @@
 // The N846 communication window's receive parsers and window hooks.
 #include "n846/form8.h"
-#include "n846/n846_comm_input.h"
 #include "n846/n846_comm_refresh.h"
 #include "shell/link/link.h"
 

@@ -63,8 +63,6 @@ CommWindow::CommWindow(Link& link, const CommLayout& layout, QWidget* parent)
     connect(&flush_timer, &VbTimer::Timer, this, [this] { flush_data(); });
 }
 
-CommWindow::~CommWindow() = default;
-
 void CommWindow::build()
 {
     resize(twips_size(form_width - 120, layout_.height - 420));
@@ -236,11 +234,6 @@ bool CommWindow::show_collected(const QString& log_prefix, QString& collected, c
         box->append(QStringLiteral("\n"));
     collected.clear();
     return put;
-}
-
-void CommWindow::show_received(const QString& text)
-{
-    view(1)->set_text(text);
 }
 
 void CommWindow::Command1_Click(int index)

@@ -71,7 +71,6 @@ class CommWindow : public QWidget {
     Q_OBJECT
 public:
     CommWindow(Link& link, const CommLayout& layout, QWidget* parent);
-    ~CommWindow() override;
 
     // The log (0) and the receive box (1); the send area.
     ReceiveBox* view(int index) const { return text1_.view(index); }
@@ -94,7 +93,7 @@ public:
     void collect_data(QString& collected, bool chunked = true);
     virtual void flush_data();
     // The receive box takes a frame's text in place of what it held.
-    void show_received(const QString& text);
+    void show_received(const QString& text) { view(1)->set_text(text); }
 
     // True once the window has run its close handling (it is deleted soon after).
     bool closed() const { return closed_; }

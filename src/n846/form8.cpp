@@ -2,7 +2,6 @@
 
 #include "n846/d7_reader.h"
 #include "n846/data_frames.h"
-#include "n846/n846_comm_input.h"
 #include "n846/n846_comm_refresh.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
@@ -14,10 +13,7 @@
 namespace {
 
 const CommLayout form8_layout{
-    "Form8",
-    QStringLiteral("N846通信测试"),
-    QStringLiteral("N846系统测试程序"),
-    8280,
+    "Form8", QStringLiteral("N846通信测试"), QStringLiteral("N846系统测试程序"), 8280,
     CommLayout::receive_typing | CommLayout::log_caption_clears | CommLayout::break_after_showing,
     {
         {"模块身份地址", "Label1(0)"}, {"波特率", "Label1(2)"},         {"心跳时间", "Label1(3)"},
@@ -26,15 +22,10 @@ const CommLayout form8_layout{
         {"地址开始位置", "Label1(7)"}, {"地址长度", "Label1(8)"},       {"组内最大数", "Label1(33)"},
         {"地址类型", "Label1(34)"},
     },
-    360,
-    420,
-    735,
+    360, 420, 735,  // rows: top, pitch; the second word's width
     // A data line keeps 12 bytes of hex text beside its prefix; command lines are never cut.
-    36,
-    {n846::log_sent_command, n846::log_received_command},
-    "Timer1",
-    0,
-    100,
+    36, {n846::log_sent_command, n846::log_received_command},
+    "Timer1", 0, 100,  // idle flush: timer, interval, quiet time
     &ModuleState::comm_open,
 };
 
@@ -59,8 +50,6 @@ Form8::Form8(Link& link, QWidget* parent) : CommWindow(link, form8_layout, paren
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846::refresh_tick(link_, *this); });
     load();
 }
-
-Form8::~Form8() = default;
 
 void Form8::load()
 {

@@ -2,23 +2,14 @@
 // Form8: the N846 communication window. Sends the user's data in the way the module was found working in
 // (passive requests, formatted frames or bare bytes, chosen by rx_parser at load), polls a passive module
 // for its stored data or its memory state, logs every frame, and reads the module's parameters back into
-// its panel. Its receive side lives in n846_comm_input (parsers 4, 5, 6 and the idle flush) and
-// n846_comm_refresh (the read-back ticks and parser 12).
+// its panel. Its receive side (parsers 4, 5, 6 and the idle flush) is n846_comm_input.cpp, declared below;
+// the read-back ticks and parser 12 are in n846_comm_refresh.
 #include "n846/comm_window.h"
-
-namespace n846 {
-// Prefixes of the log entries.
-inline const QString log_sent_command = QStringLiteral("发射命令：  ");
-inline const QString log_sent_data = QStringLiteral("发射数据：  ");
-inline const QString log_received_command = QStringLiteral("接收命令：  ");
-inline const QString log_received_data = QStringLiteral("接收数据：  ");
-}  // namespace n846
 
 class Form8 : public CommWindow {
     Q_OBJECT
 public:
     explicit Form8(Link& link, QWidget* parent = nullptr);
-    ~Form8() override;
 
     // Panel 2: "模块状态：" and the word.
     void set_status(const QString& word);
@@ -50,3 +41,26 @@ private:
 
     int target_returns_ = 0;
 };
+
+namespace n846 {
+// Prefixes of the log entries.
+inline const QString log_sent_command = QStringLiteral("发射命令：  ");
+inline const QString log_sent_data = QStringLiteral("发射数据：  ");
+inline const QString log_received_command = QStringLiteral("接收命令：  ");
+inline const QString log_received_data = QStringLiteral("接收数据：  ");
+
+// The receive side (n846_comm_input.cpp): one parser for each way of sending, chosen by rx_parser, and the showing of what the
+// transparent mode collected (Form8::show_data).
+//
+//   4  parse_n846_passive_input      the module's answers "!", "%", "@", "?" to the passive requests
+//   5  parse_n846_formatted_input    formatted data frames D7 01 and the status frames D7 FA / D7 FF
+//   6  parse_n846_transparent_input  bare bytes, collected in frame_text until 100 ms of quiet (Timer1);
+//                                    a stream without such a pause is shown every 64 KiB while it runs
+//
+// Length fields are one byte or two (high byte first) by short_length_firmware; a two-byte length is read
+// unsigned. With the window gone every parser drops what waits and touches nothing else.
+void parse_n846_passive_input(Link& link, Form8* form);
+void parse_n846_formatted_input(Link& link, Form8* form);
+void parse_n846_transparent_input(Link& link, Form8* form);
+
+}  // namespace n846

@@ -1,5 +1,3 @@
-#include "n846/n846_comm_input.h"
-
 #include "n846/data_frames.h"
 #include "n846/form8.h"
 #include "shell/link/hex_text.h"

@@ -1,6 +1,5 @@
 // The N846K communication window's receive parser and window hooks.
 #include "n846k/form16.h"
-#include "n846k/n846k_comm_input.h"
 #include "shell/link/link.h"
 
 #include <QPlainTextEdit>

@@ -2,7 +2,6 @@
 
 #include "n846/d7_reader.h"
 #include "n846/data_frames.h"
-#include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_comm_readback.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
@@ -16,10 +15,7 @@ namespace {
 const QString log_sent = QStringLiteral("发射  ");
 
 const CommLayout form16_layout{
-    "Form16",
-    QStringLiteral("N846-通信"),
-    QStringLiteral("N846K系统测试程序"),
-    8205,
+    "Form16", QStringLiteral("N846-通信"), QStringLiteral("N846K系统测试程序"), 8205,
     CommLayout::buttons_wait,
     {
         {"模块身份地址", "Label1(0)"},  {"模块目标地址", "Label1(1)"}, {"软件版本", "Label1(9)"},
@@ -30,14 +26,9 @@ const CommLayout form16_layout{
         {"地址类型", "Label1(34)"},
         {nullptr, "Label1(2)"},  // the module's baud rate, read back but not shown
     },
-    330,
-    360,
-    615,
-    42,  // 14 bytes beside the prefix
-    {},
-    "rTimer",
-    200,
-    200,
+    330, 360, 615,  // rows: top, pitch; the second word's width
+    42, {},         // 14 bytes beside the prefix, whatever the prefix
+    "rTimer", 200, 200,  // idle flush: timer, interval, quiet time
     &ModuleState::comm_k_open,
 };
 
@@ -48,8 +39,6 @@ Form16::Form16(Link& link, QWidget* parent) : CommWindow(link, form16_layout, pa
     connect(&Timer3, &VbTimer::Timer, this, [this] { n846k::comm_refresh_tick(link_, *this); });
     load();
 }
-
-Form16::~Form16() = default;
 
 void Form16::load()
 {

@@ -1,5 +1,3 @@
-#include "n846k/n846k_comm_input.h"
-
 #include "n846/data_frames.h"
 #include "n846k/form16.h"
 #include "n846k/n846k_comm_readback.h"

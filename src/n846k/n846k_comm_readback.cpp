@@ -2,7 +2,6 @@
 
 #include "n846/d7_commands.h"
 #include "n846k/form16.h"
-#include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_commands.h"
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/hex_text.h"

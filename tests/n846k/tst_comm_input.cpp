@@ -6,7 +6,6 @@
 #include "support/sim_n846k_comm.h"
 
 #include "n846k/form16.h"
-#include "n846k/n846k_comm_input.h"
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/idle_collector.h"
 
