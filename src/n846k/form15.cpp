@@ -38,11 +38,6 @@ const SettingsLayout form15_layout{
     n846k::identity_set_frame, n846k::target_set_frame, n846k::baud_set_frame, n846k::baud_code_of_text, 100, 100,
 };
 
-QLabel* label_at(QWidget* parent, const QString& text, int x, int y, int w, int h)
-{
-    return make_label(parent, QString(), text, twips_rect(x, y, w, h));
-}
-
 }  // namespace
 
 Form15::Form15(Link& link, QWidget* parent)
@@ -79,12 +74,12 @@ void Form15::build_own_frames()
     // --- Frame4: heartbeat and restart count ---
     QGroupBox* f4 = Frame[4] = make_frame(this, QStringLiteral("Frame4"), QStringLiteral("心跳时间设置"),
                                          twips_rect(6000, 2640, 2535, 1575));
-    label_at(f4, QStringLiteral("时间选择："), 120, 360, 1000, 255);
+    caption_at(f4, -1, QStringLiteral("时间选择："), 120, 360, 1000);
     box_at(f4, 4, QStringLiteral("300"), 1080, 300, 900);
-    label_at(f4, QStringLiteral("秒"), 2040, 360, 300, 255);
-    label_at(f4, QStringLiteral("模块重启："), 120, 780, 1000, 255);
+    caption_at(f4, -1, QStringLiteral("秒"), 2040, 360, 300);
+    caption_at(f4, -1, QStringLiteral("模块重启："), 120, 780, 1000);
     box_at(f4, 10, QStringLiteral("5"), 1080, 720, 900);
-    label_at(f4, QStringLiteral("次"), 2040, 780, 300, 255);
+    caption_at(f4, -1, QStringLiteral("次"), 2040, 780, 300);
     Command1[2] = button_at(f4, QStringLiteral("Command1(2)"), QStringLiteral("确定"), {1560, 1110});
     install_key_filter(Text[4], KeyRule::Digits);
     Text[4]->setMaxLength(4);
@@ -107,9 +102,9 @@ void Form15::build_own_frames()
     option(4, Picture1, QStringLiteral("不省电"), 320, false);
     option(7, Picture2, QStringLiteral("模式1"), 30, true);
     option(8, Picture2, QStringLiteral("模式2"), 320, false);
-    label_at(f9, QStringLiteral("醒后数据时间(ms)"), 120, 1800, 1815, 255);
+    caption_at(f9, -1, QStringLiteral("醒后数据时间(ms)"), 120, 1800, 1815);
     box_at(f9, 11, QStringLiteral("1000"), 120, 2100, 1815);
-    label_at(f9, QStringLiteral("醒后空闲时间(ms)"), 120, 2550, 1815, 255);
+    caption_at(f9, -1, QStringLiteral("醒后空闲时间(ms)"), 120, 2550, 1815);
     box_at(f9, 12, QStringLiteral("10000"), 120, 2850, 1815);
     Command4 = button_at(f9, QStringLiteral("Command4"), QStringLiteral("确定"), {600, 3840});
 

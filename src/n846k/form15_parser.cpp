@@ -62,12 +62,35 @@ void parse_n846k_settings_reply(Link& link)
 
 void Form15::show_reply(const Reply& r)
 {
-    ModuleState& st = link_.st;
-    auto put = [&st](QLabel* label, const QString& text) {
-        st.reply_text = text;
-        label->setText(st.reply_text);
-        st.reply_text.clear();
+    // Replies that only show a text; the first ones empty reply_text (their texts went through it).
+    struct Shown {
+        quint8 command;
+        QLabel* label;
+        QString (*text)(const Reply&);
+        bool clears_reply_text;
     };
+    const Shown shown[] = {
+        {cmd_version, Label1[9], version_text, true},
+        {cmd_passive_address, Label1[30], address_text, true},
+        {cmd_target, Label1[1], address_text, true},
+        {0xF5, Label1[0], address_text, true},
+        {cmd_heartbeat, Label1[3], heartbeat_text, true},
+        {0xF7, Label1[2], [](const Reply& r) { return hex_text(r.field.mid(1, 4)); }, true},
+        {cmd_work_mode, Label1[4], work_mode_text, false},
+        {cmd_transfer_format, Label1[5], transfer_format_text, false},
+        {cmd_restart, Label5, [](const Reply& r) { return QString::number(r.p(1)); }, false},
+        {cmd_power_saving, Label7, power_saving_text, false},
+        {cmd_wake_times, Label8, wake_times_text, false},
+        {cmd_wake_mode, Label10, wake_mode_text, false},
+    };
+    for (const Shown& s : shown) {
+        if (s.command != r.command)
+            continue;
+        s.label->setText(s.text(r));
+        if (s.clears_reply_text)
+            link_.st.reply_text.clear();
+        return;
+    }
     switch (r.command) {
     case cmd_status:
         if (r.p(0) == 1)
@@ -77,15 +100,6 @@ void Form15::show_reply(const Reply& r)
         else if (r.p(0) == 3)
             tell(QStringLiteral("模块通信故障，本模块现在无法通信，请等待……"), QStringLiteral("错误提示"));
         break;
-    case cmd_version:
-        put(Label1[9], version_text(r));
-        break;
-    case cmd_passive_address:
-        put(Label1[30], address_text(r));
-        break;
-    case cmd_target:
-        put(Label1[1], address_text(r));
-        break;
     case cmd_identity:
         if (r.p(0) == 0x03) {
             Label1[0]->setText(hex_byte_text(r.p(1)) + ':' + hex_byte_text(r.p(2)) + ':');
@@ -93,21 +107,6 @@ void Form15::show_reply(const Reply& r)
         } else {
             identity_result(r.p(0));
         }
-        break;
-    case 0xF5:
-        put(Label1[0], address_text(r));
-        break;
-    case cmd_heartbeat:
-        put(Label1[3], heartbeat_text(r));
-        break;
-    case 0xF7:
-        put(Label1[2], hex_text(r.field.mid(1, 4)));
-        break;
-    case cmd_work_mode:
-        Label1[4]->setText(work_mode_text(r));
-        break;
-    case cmd_transfer_format:
-        Label1[5]->setText(transfer_format_text(r));
         break;
     case cmd_hidden_mode:
         if (const QString t = hidden_mode_text(r); !t.isEmpty())
@@ -121,18 +120,6 @@ void Form15::show_reply(const Reply& r)
         break;
     case cmd_baud:
         baud_reply(r.p(0));
-        break;
-    case cmd_restart:
-        Label5->setText(QString::number(r.p(1)));
-        break;
-    case cmd_power_saving:
-        Label7->setText(power_saving_text(r));
-        break;
-    case cmd_wake_times:
-        Label8->setText(wake_times_text(r));
-        break;
-    case cmd_wake_mode:
-        Label10->setText(wake_mode_text(r));
         break;
     default:
         break;
