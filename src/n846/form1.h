@@ -32,7 +32,6 @@ protected:
     QByteArray address_of(const QLineEdit* project, const QLineEdit* station) override;
     void Combo1_Click() override;
     void refresh_clicked() override;  // Command1(4)
-    void exit_clicked() override;     // Command1(5)
     void apply_clicked() override;    // Command1(10)
     void passive_clicked() override;  // Command2(0)
 

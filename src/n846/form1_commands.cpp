@@ -40,13 +40,6 @@ void Form1::passive_clicked()
         send(passive_address_set_frame(chars));
 }
 
-void Form1::exit_clicked()
-{
-    if (link_.MSComm1.PortOpen())
-        link_.MSComm1.setPortOpen(false);
-    close_with_frame(this);
-}
-
 // --- parameter read-back ---
 
 void Form1::refresh_clicked()

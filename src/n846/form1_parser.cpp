@@ -22,14 +22,7 @@ void parse_n846_settings_reply(Link& link, const QPointer<Form1>& window)
     }
     ReplyRules rules;
     rules.table = settings_table();
-    rules.accept_result = [&link](quint8 command, quint8 value) {
-        if (command == cmd_identity) {
-            // Whatever the byte says, the wait for the identity answer is over.
-            close_form10(link);
-            return is_identity_first_byte(value);
-        }
-        return is_status(value);
-    };
+    rules.accept_result = SettingsWindow::result_filter(link);
     Reply r;
     while (next_reply(link, rules, r)) {
         form->show_reply(r);
@@ -84,10 +77,5 @@ void Form1::baud_reply(quint8 code)
     const QString rate = baud_rate_text(code);
     if (!rate.isEmpty())
         link_.MSComm1.setSettings(baud_settings_text(code));
-    if (link_.st.refreshing) {
-        Label1[2]->setText(rate);
-        return;
-    }
-    link_.StatusBar1.setText(1, link_.port_panel_text());
-    link_.prompter.tell(QStringLiteral("模块波特率  ") + rate + QStringLiteral("  设置完成"), QStringLiteral("系统提示"));
+    show_baud(rate);
 }

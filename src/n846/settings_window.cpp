@@ -397,6 +397,37 @@ bool SettingsWindow::apply_list(const ApplyList& list)
     return true;
 }
 
+void SettingsWindow::exit_clicked()
+{
+    if (!before_exit())
+        return;
+    if (link_.MSComm1.PortOpen())
+        link_.MSComm1.setPortOpen(false);
+    close_with_frame(this);
+}
+
+void SettingsWindow::show_baud(const QString& rate)
+{
+    if (link_.st.refreshing) {
+        Label1[2]->setText(rate);
+        return;
+    }
+    link_.StatusBar1.setText(1, link_.port_panel_text());
+    tell(QStringLiteral("模块波特率  ") + rate + QStringLiteral("  设置完成"), QStringLiteral("系统提示"));
+}
+
+std::function<bool(quint8, quint8)> SettingsWindow::result_filter(Link& link)
+{
+    return [&link](quint8 command, quint8 value) {
+        if (command == n846::cmd_identity) {
+            // Whatever the byte says, the wait for the identity answer is over.
+            close_form10(link);
+            return n846::is_identity_first_byte(value);
+        }
+        return n846::is_status(value);
+    };
+}
+
 void SettingsWindow::send(const QByteArray& frame)
 {
     link_.st.comm_bytes = frame;

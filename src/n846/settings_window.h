@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class Link;
 class QComboBox;
@@ -87,6 +88,9 @@ public:
     // Closes the window without touching the port or the status panel (a fresh window takes its place
     // on the same open port).
     void discard();
+    // The receive parsers' check of a one-byte result: any identity answer ends the wait for it; a status
+    // byte is taken only when it is one.
+    static std::function<bool(quint8 command, quint8 value)> result_filter(Link& link);
 
     // --- controls (design names) ---
     QLabel *Label3 = nullptr, *Label6 = nullptr;  // heading, passive-address note
@@ -139,6 +143,11 @@ protected:
     // The lists of the work mode leave a frame to send without its choice; `format_only_when_active`:
     // a passive mode needs no data format.
     bool work_mode_incomplete(bool format_only_when_active) const;
+    // The rate the module reports: shown in the panel during a read-back, else told as set.
+    void show_baud(const QString& rate);
+    // What the module's window does before "退出" closes the port and the window; false: the window has
+    // gone meanwhile.
+    virtual bool before_exit() { return true; }
     // The module's answer to an identity set; "taken" asks whether to replace it and starts Timer3 for
     // the forced set on yes.
     void identity_result(quint8 code);
@@ -164,7 +173,6 @@ protected:
     virtual void Timer5_Timer() = 0;
     virtual void Combo1_Click() = 0;
     virtual void refresh_clicked() = 0;    // Command1(4)
-    virtual void exit_clicked() = 0;       // Command1(5)
     virtual void apply_clicked() = 0;      // Command1(10)
     virtual void passive_clicked() = 0;    // Command2(0)
 
@@ -186,6 +194,7 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void VScroll4_Change();
+    void exit_clicked();  // Command1(5)
     void Timer3_Timer();  // the forced identity set
     void send_identity(bool forced);
 

@@ -49,7 +49,7 @@ protected:
     // The buttons, the shared ones and its own.
     void heartbeat_clicked();            // Command1(2)
     void refresh_clicked() override;     // Command1(4)
-    void exit_clicked() override;        // Command1(5)
+    bool before_exit() override;         // Command1(5)
     void apply_clicked() override;       // Command1(10)
     void passive_clicked() override;     // Command2(0)
     void module_type_clicked();          // Command3

@@ -55,22 +55,20 @@ void Form15::module_type_clicked()
     send(module_type_set_frame(Option[1]->isChecked()));
 }
 
-void Form15::exit_clicked()
+bool Form15::before_exit()
 {
     link_.StatusBar1.setText(1, QStringLiteral("未使用"));
-    if (mode_ == Mode::identity) {
-        const WindowGuard guard(this);
-        const PromptAnswer a = link_.prompter.ask(
-            QStringLiteral("模块在设置身份地址状态，为了数据通信，您必须设置到通信状态，要设置到通信状态吗？"),
-            QStringLiteral("系统提示"), PromptIcon::Warning, PromptButtons::YesNo);
-        if (guard.gone())
-            return;  // closed meanwhile, its port with it
-        if (a == PromptAnswer::Yes)
-            send(next_start_set_frame(false));
-    }
-    if (link_.MSComm1.PortOpen())
-        link_.MSComm1.setPortOpen(false);
-    close_with_frame(this);
+    if (mode_ != Mode::identity)
+        return true;
+    const WindowGuard guard(this);
+    const PromptAnswer a = link_.prompter.ask(
+        QStringLiteral("模块在设置身份地址状态，为了数据通信，您必须设置到通信状态，要设置到通信状态吗？"),
+        QStringLiteral("系统提示"), PromptIcon::Warning, PromptButtons::YesNo);
+    if (guard.gone())
+        return false;  // closed meanwhile, its port with it
+    if (a == PromptAnswer::Yes)
+        send(next_start_set_frame(false));
+    return true;
 }
 
 void Form15::end_write_sequence(VbTimer& timer)

@@ -7,8 +7,6 @@
 #include "n846k/n846k_reply_reader.h"
 #include "shell/link/hex_text.h"
 #include "shell/link/link.h"
-#include "shell/link/window_guard.h"
-#include "shell/wait_dialogs.h"
 
 #include <QLabel>
 
@@ -41,14 +39,7 @@ void parse_n846k_settings_reply(Link& link)
     }
     ReplyRules rules;
     rules.commands = all_reply_commands();
-    rules.accept_result = [&link](quint8 command, quint8 value) {
-        if (command == cmd_identity) {
-            // Whatever the byte says, the wait for the identity answer is over.
-            close_form10(link);
-            return n846::is_identity_first_byte(value);
-        }
-        return n846::is_status(value);
-    };
+    rules.accept_result = SettingsWindow::result_filter(link);
     Reply r;
     while (next_reply(link, rules, r)) {
         link.st.sequence_step = step_after(r, link.st.sequence_step);
@@ -135,10 +126,5 @@ void Form15::baud_reply(quint8 code)
     const QString rate_text = baud_rate_text(code);
     link_.MSComm1.setSettings(QString::number(rate) + QStringLiteral(",n,8,1"));
     link_.st.reply_text = rate_text;
-    if (link_.st.refreshing) {
-        Label1[2]->setText(rate_text);
-        return;
-    }
-    link_.StatusBar1.setText(1, link_.port_panel_text());
-    tell(QStringLiteral("模块波特率  ") + rate_text + QStringLiteral("  设置完成"), QStringLiteral("系统提示"));
+    show_baud(rate_text);
 }
