@@ -154,8 +154,7 @@ private:
     void stop_timers();
 
     const CommLayout& layout_;
-    // Every entry of the log and every text of the receive box goes through these.
-    std::array<QLabel*, 35> label1_{};
+    std::array<QLabel*, 35> label1_{};  // the value labels by Label1 index
     QGroupBox* frame1_ = nullptr;
     bool closed_ = false;
 };

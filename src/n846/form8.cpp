@@ -96,11 +96,9 @@ void Form8::send_data()
         link_.prompter.tell(QStringLiteral("发射区没有需要发射的数据，请重新输入"), error_title);
         return;
     }
-    const bool one_byte = length_width(link_) == data_frames::LengthWidth::one_byte;
-    if (whole > data_frames::n846_max_data(length_width(link_))) {
-        link_.prompter.tell(one_byte ? QStringLiteral("发射区的数据超过240字节，模块将无法正确传送，请重新输入")
-                                     : QStringLiteral("发射区的数据超过1000字节，模块将无法正确传送，请重新输入"),
-                            error_title);
+    const int most = data_frames::n846_max_data(length_width(link_));
+    if (whole > most) {
+        link_.prompter.tell(QStringLiteral("发射区的数据超过%1字节，模块将无法正确传送，请重新输入").arg(most), error_title);
         return;
     }
 

@@ -233,7 +233,6 @@ FlushCut flush_cut(const QString& collected, bool passive, bool formatted)
     return cut;
 }
 
-
 void parse_n846k_comm_input(Link& link, Form16* form)
 {
     comm::run_parser(link, form, [&] {
