@@ -263,23 +263,9 @@ void Form1::Timer4_Timer()
 
 void parse_n846_settings_reply(Link& link, const QPointer<Form1>& window)
 {
-    QPointer<Form1> form = window;
-    if (!form) {
-        drop_waiting(link);
-        return;
-    }
     ReplyRules rules;
     rules.table = settings_table();
-    rules.accept_result = SettingsWindow::result_filter(link);
-    Reply r;
-    while (next_reply(link, rules, r)) {
-        form->show_reply(r);
-        if (!form) {
-            // Closed while a message box was open: what follows is dropped.
-            drop_waiting(link);
-            return;
-        }
-    }
+    read_settings_replies<Reply>(link, window, rules, [](const Reply&) {});
 }
 
 void Form1::show_reply(const Reply& r)

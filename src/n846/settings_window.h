@@ -7,9 +7,11 @@
 // apply, the answers to an identity set, the choice of mode at load, leaving and closing. Each module's
 // window adds its captions and frames of its own, its timers' steps, its frame builders, its reply table
 // and the list interlocks that differ.
+#include "n846/d7_reader.h"
 #include "shell/link/vb_timer.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -202,3 +204,19 @@ private:
     QList<VbTimer*> timers_;
     bool closed_ = false;
 };
+
+// The receive parsers of the two windows: the module's replies in turn to the window's show_reply, each
+// first to `before`. The bytes that wait are dropped when the window has gone (or goes while a message box
+// of a reply is open). `form` is a copy: a window opened meanwhile in its place gets none of these replies.
+template <typename Reply, typename Form, typename Rules, typename Before>
+void read_settings_replies(Link& link, QPointer<Form> form, Rules rules, Before before)
+{
+    rules.accept_result = SettingsWindow::result_filter(link);
+    Reply r;
+    while (form && next_reply(link, rules, r)) {
+        before(r);
+        form->show_reply(r);
+    }
+    if (!form)
+        n846::drop_waiting(link);
+}

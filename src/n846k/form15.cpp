@@ -469,23 +469,11 @@ void Form15::Timer5_Timer()
 
 void parse_n846k_settings_reply(Link& link)
 {
-    QPointer<Form15> form = Form15::current(link);
-    if (!form) {
-        n846::drop_waiting(link);
-        return;
-    }
     ReplyRules rules;
     rules.commands = all_reply_commands();
-    rules.accept_result = SettingsWindow::result_filter(link);
-    Reply r;
-    while (next_reply(link, rules, r)) {
+    read_settings_replies<Reply>(link, QPointer<Form15>(Form15::current(link)), rules, [&link](const Reply& r) {
         link.st.sequence_step = step_after(r, link.st.sequence_step);
-        form->show_reply(r);
-        if (!form) {
-            n846::drop_waiting(link);
-            return;
-        }
-    }
+    });
 }
 
 void Form15::show_reply(const Reply& r)
