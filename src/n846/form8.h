@@ -2,8 +2,8 @@
 // Form8: the N846 communication window. Sends the user's data in the way the module was found working in
 // (passive requests, formatted frames or bare bytes, chosen by rx_parser at load), polls a passive module
 // for its stored data or its memory state, logs every frame, and reads the module's parameters back into
-// its panel. Its receive side (parsers 4, 5, 6 and the idle flush) is n846_comm_input.cpp, declared below;
-// the read-back ticks and parser 12 are in n846_comm_refresh.
+// its panel. Its receive side (parsers 4, 5, 6 and the idle flush) is declared below; the read-back ticks
+// and parser 12 are in n846_comm_refresh.
 #include "n846/comm_window.h"
 
 class Form8 : public CommWindow {
@@ -49,7 +49,7 @@ inline const QString log_sent_data = QStringLiteral("发射数据：  ");
 inline const QString log_received_command = QStringLiteral("接收命令：  ");
 inline const QString log_received_data = QStringLiteral("接收数据：  ");
 
-// The receive side (n846_comm_input.cpp): one parser for each way of sending, chosen by rx_parser, and the showing of what the
+// The receive side: one parser for each way of sending, chosen by rx_parser, and the showing of what the
 // transparent mode collected (Form8::show_data).
 //
 //   4  parse_n846_passive_input      the module's answers "!", "%", "@", "?" to the passive requests

@@ -2,8 +2,8 @@
 // Form16: the N846K communication window. Sends the user's data in the way the module's working mode and
 // transfer format select (passive requests, formatted frames or bare bytes), asks a passive module for its
 // stored data or its memory state, logs every frame, and starts the read-back of the module's parameters.
-// Its receive side (parser and idle flush) is n846k_comm_input.cpp, declared below; the read-back ticks
-// and replies are in n846k_comm_readback.
+// Its receive side (parser and idle flush) is declared below; the read-back ticks and replies are in
+// n846k_comm_readback.
 #include "n846/comm_window.h"
 
 class Form16 : public CommWindow {
@@ -41,7 +41,7 @@ private:
 
 namespace n846k {
 
-// The receive parser of rx_parser 15 (n846k_comm_input.cpp). It has two roles, chosen before every piece
+// The receive parser of rx_parser 15. It has two roles, chosen before every piece
 // it reads: while `refreshing` is set it reads the replies to the read-back queries (n846k_comm_readback),
 // otherwise the data the module passes on, by work_mode and transfer_format (transparent bytes, formatted
 // frames with status frames, passive answers). When the role changes with a frame half read, the new role
