@@ -1,9 +1,9 @@
 #pragma once
 // The communication window of the N846 and the N846K (Form8, Form16): one layout, built here from a
 // module's description, with what both do the same way: the log, the receive box and the send area with
-// their feeds, the address boxes, the parameter panel "系统参数显示" and its identity toggle, the byte
-// count of the send area, the showing of collected data, leaving and closing. Each module's window adds
-// its captions, its ways of sending, its read-back and its receive parsers.
+// their feeds, the address boxes, the data and request frames, the parameter panel "系统参数显示" and its
+// identity toggle, the byte count of the send area, the showing of collected data, leaving and closing.
+// Each module's window adds its captions, its rules of sending, its read-back and its receive parsers.
 //
 //   Text1(0) log          Text1(1) receive box    Text1(2) send area
 //   Text1(3) receiver     Text1(4) sender         Text1(5) module address
