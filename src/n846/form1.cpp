@@ -20,12 +20,16 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-using namespace n846;
-
 namespace {
 
 const SettingsLayout form1_layout{
-    "Form1", "N846", QStringLiteral("PLX46系统设置"), {11580, 7860}, {3240, 360, 4695, 495}, {975, 375}, 300,
+    "Form1", "N846",
+    // frames, Timer1 and Timer5
+    n846::identity_set_frame, n846::target_set_frame, n846::baud_set_frame, n846::baud_code_of_text,
+    n846::work_mode_set_frame, n846::transfer_format_set_frame,
+    [](int choice) { return n846::hidden_mode_set_frame(choice == 0); }, n846::address_params_set_frame,
+    n846::address_type_code, 2000, 50,
+    QStringLiteral("PLX46系统设置"), {11580, 7860}, {3240, 360, 4695, 495}, {975, 375}, 300,
     // Frame1
     {240, 1080, 10815, 1695}, true, 1750, 930, 1200, 1560, 1500, {9480, 480},
     {QStringLiteral("方式1"), QStringLiteral("方式2")},
@@ -39,10 +43,13 @@ const SettingsLayout form1_layout{
     {6600, 4680, 2175, 2295}, "Label2", 420, 780, {600, 1560},
     {8880, 4680, 2175, 2295}, {120, 300, 1935, 615}, {480, 1080}, {600, 1560}, 16,
     {6600, 7200, 4455, 375},
-    n846::identity_set_frame, n846::target_set_frame, n846::baud_set_frame, n846::baud_code_of_text, 2000, 50,
+    // the steps after the choices of the work-mode lists
+    {{{1, 100}, {100, 2}, {100, 3}}},
 };
 
 }  // namespace
+
+using namespace n846;
 
 Form1::Form1(Link& link, QWidget* parent)
     : SettingsWindow(link, form1_layout, parent)
@@ -238,24 +245,13 @@ void Form1::Timer4_Timer()
 {
     // A step whose list reads "无" by now ends the apply; so does the choice after which nothing more is
     // sent (step 100).
-    const ApplyList lists[] = {
-        {Combo1, {QStringLiteral("主动方式"), QStringLiteral("被动方式")},
-         [](int choice) { return work_mode_set_frame(choice == 0); }, {1, 100}},
-        {Combo2, {QStringLiteral("格式传输"), QStringLiteral("透明传输")},
-         [](int choice) { return transfer_format_set_frame(choice == 0); }, {100, 2}},
-        {Combo3, {QStringLiteral("方式1"), QStringLiteral("方式2")},
-         [](int choice) { return hidden_mode_set_frame(choice == 0); }, {100, 3}},
-    };
     if (write_step_ < 3) {
-        if (!apply_list(lists[write_step_]) || write_step_ == 100)
+        if (!apply_list() || write_step_ == 100)
             end_apply();
         return;
     }
     if (write_step_ == 3 && Combo4->currentText() != QStringLiteral("无"))
-        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
-                                      static_cast<quint8>(spinner_number(VScroll4)),
-                                      static_cast<quint8>(spinner_number(VScroll5)),
-                                      address_type_code(Combo4->currentText())));
+        send(address_params_frame());
     end_apply();
 }
 
@@ -299,8 +295,6 @@ void Form1::show_reply(const Reply& r)
         break;
     case cmd_baud:
         baud_reply(r.p(0));
-        break;
-    default:
         break;
     }
 }

@@ -19,6 +19,8 @@
 namespace {
 
 const QString none_text = QStringLiteral("无");
+const QStringList mode_texts = {QStringLiteral("主动方式"), QStringLiteral("被动方式")};
+const QStringList format_texts = {QStringLiteral("格式传输"), QStringLiteral("透明传输")};
 
 QString indexed(const char* name, int i)
 {
@@ -171,10 +173,7 @@ void SettingsWindow::build_work_mode_frame()
         const int c = first + k;
         caption_at(f1, captions[k], QString::fromUtf8(texts[k]), x_of(c), y_of(c, l.caption_top), l.caption_width);
     }
-    const QStringList lists[] = {{QStringLiteral("主动方式"), QStringLiteral("被动方式")},
-                                 {QStringLiteral("格式传输"), QStringLiteral("透明传输")},
-                                 l.hidden_modes,
-                                 l.address_types};
+    const QStringList lists[] = {mode_texts, format_texts, l.hidden_modes, l.address_types};
     QComboBox** combos[] = {&Combo1, &Combo2, &Combo3, &Combo4};
     for (int k = 0; k < 4; ++k) {
         const int c = first + k;
@@ -387,14 +386,27 @@ void SettingsWindow::set_baud()
     send(layout_.baud_set_frame(layout_.baud_code_of_text(Combo7->currentText())));
 }
 
-bool SettingsWindow::apply_list(const ApplyList& list)
+bool SettingsWindow::apply_list()
 {
-    const int choice = list.choices.indexOf(list.combo->currentText());
+    const SettingsLayout& l = layout_;
+    const QComboBox* lists[] = {Combo1, Combo2, Combo3};
+    const QStringList choices[] = {mode_texts, format_texts, l.hidden_modes};
+    const int step = write_step_;
+    const int choice = choices[step].indexOf(lists[step]->currentText());
     if (choice < 0)
         return false;
-    send(list.frame(choice));
-    write_step_ = list.next[choice];
+    send(step == 0 ? l.work_mode_set_frame(choice == 0)
+                   : step == 1 ? l.transfer_format_set_frame(choice == 0) : l.hidden_mode_set_frame(choice));
+    write_step_ = l.apply_next[static_cast<size_t>(step)][choice];
     return true;
+}
+
+QByteArray SettingsWindow::address_params_frame() const
+{
+    return layout_.address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
+                                             static_cast<quint8>(spinner_number(VScroll4)),
+                                             static_cast<quint8>(spinner_number(VScroll5)),
+                                             layout_.address_type_code(Combo4->currentText()));
 }
 
 void SettingsWindow::exit_clicked()
@@ -464,8 +476,6 @@ void SettingsWindow::identity_result(quint8 code)
     }
     case n846::identity_not_online:
         tell(QStringLiteral("对不起，您的模块没有上网"), QStringLiteral("错误提示"));
-        break;
-    default:
         break;
     }
 }

@@ -28,10 +28,23 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-// What differs between the modules' windows in the shared layout. Places and sizes are in twips.
+// What differs between the modules' windows: the frames they send the same way, two timers, and the
+// shared layout's places and sizes (in twips).
 struct SettingsLayout {
     const char* object_name;
     const char* module;  // "N846": the titles of the two modes
+    // The frames of the identity, target and baud sets.
+    QByteArray (*identity_set_frame)(const QByteArray& address, bool forced);
+    QByteArray (*target_set_frame)(const QByteArray& address);
+    QByteArray (*baud_set_frame)(quint8 code);
+    quint8 (*baud_code_of_text)(const QString& rate_text);
+    // The frames of the work-mode apply, a hidden mode by its place in hidden_modes.
+    QByteArray (*work_mode_set_frame)(bool active);
+    QByteArray (*transfer_format_set_frame)(bool formatted);
+    QByteArray (*hidden_mode_set_frame)(int choice);
+    QByteArray (*address_params_set_frame)(quint8 start, quint8 length, quint8 group_max, quint8 type);
+    quint8 (*address_type_code)(const QString& type_text);
+    int timer1_interval, timer5_interval;  // Timer2 and Timer4 tick every 100 ms, Timer3 after 200
     QString title;       // until the mode is known
     QSize size;
     QRect heading;       // Label3
@@ -70,12 +83,8 @@ struct SettingsLayout {
     QPoint passive_box, passive_button;
     int passive_base;  // the spinner's number in the box: 16 (upper-case hex) or 10
     QRect exit_button;
-    // The module's frames for the sets both windows make the same way.
-    QByteArray (*identity_set_frame)(const QByteArray& address, bool forced);
-    QByteArray (*target_set_frame)(const QByteArray& address);
-    QByteArray (*baud_set_frame)(quint8 code);
-    quint8 (*baud_code_of_text)(const QString& rate_text);
-    int timer1_interval, timer5_interval;  // Timer2 and Timer4 tick every 100 ms, Timer3 after 200
+    // The work-mode apply: the step after each choice of Combo1, Combo2 and Combo3.
+    std::array<QList<int>, 3> apply_next;
 };
 
 class SettingsWindow : public QWidget {
@@ -157,17 +166,12 @@ protected:
     // (the module's window has said why where it does).
     virtual QByteArray address_of(const QLineEdit* project, const QLineEdit* station) = 0;
 
-    // One list of the work-mode apply: its choices in the order of their codes, the frame of a choice
-    // and the step after each choice.
-    struct ApplyList {
-        QComboBox* combo;
-        QStringList choices;
-        QByteArray (*frame)(int choice);
-        QList<int> next;
-    };
-    // Sends the frame of the list's choice and moves write_step_ to the step after it; false, sending
-    // nothing, when the list has no choice (the lists stay usable while the apply runs).
-    bool apply_list(const ApplyList& list);
+    // A step of the work-mode apply on a list (write_step_ 0, 1, 2: Combo1, Combo2, Combo3): sends the
+    // frame of the list's choice and moves write_step_ to the step after it; false, sending nothing, when
+    // the list has no choice (the lists stay usable while the apply runs).
+    bool apply_list();
+    // The frame of the address fields (the apply's last step).
+    QByteArray address_params_frame() const;
 
     virtual void Timer1_Timer() = 0;
     virtual void Timer2_Timer() = 0;

@@ -24,12 +24,16 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-using namespace n846k;
-
 namespace {
 
 const SettingsLayout form15_layout{
-    "Form15", "N846K", QStringLiteral("N846K模块设置"), {10830, 7695}, {3000, 240, 4695, 495}, {855, 375}, 285,
+    "Form15", "N846K",
+    // frames, Timer1 and Timer5
+    n846k::identity_set_frame, n846k::target_set_frame, n846k::baud_set_frame, n846k::baud_code_of_text,
+    n846k::work_mode_set_frame, n846k::transfer_format_set_frame,
+    [](int choice) { return n846k::hidden_mode_set_frame(static_cast<quint8>(choice)); },
+    n846k::address_params_set_frame, n846k::address_type_code, 100, 100,
+    QStringLiteral("N846K模块设置"), {10830, 7695}, {3000, 240, 4695, 495}, {855, 375}, 285,
     // Frame1
     {120, 840, 10575, 1695}, false, 1300, 420, 780, 1260, 1200, {9480, 1080},
     {QStringLiteral("方式1"), QStringLiteral("方式2"), QStringLiteral("PPI")},
@@ -44,10 +48,19 @@ const SettingsLayout form15_layout{
     {6360, 4320, 2175, 1455}, "", 330, 630, {1200, 1000},
     {6360, 5880, 2175, 1695}, {120, 270, 1935, 495}, {120, 900}, {1200, 1230}, 10,
     {8640, 7200, 2055, 375},
-    n846k::identity_set_frame, n846k::target_set_frame, n846k::baud_set_frame, n846k::baud_code_of_text, 100, 100,
+    // the steps after the choices of the work-mode lists
+    {{{1, 1}, {100, 2}, {100, 3, 3}}},
 };
 
 }  // namespace
+
+using namespace n846k;
+
+Form15* Form15::current(Link& link)
+{
+    auto* slot = link.findChild<Form15Slot*>(QString(), Qt::FindDirectChildrenOnly);
+    return slot ? slot->form.data() : nullptr;
+}
 
 Form15::Form15(Link& link, QWidget* parent)
     : SettingsWindow(link, form15_layout, parent),
@@ -70,12 +83,6 @@ Form15::Form15(Link& link, QWidget* parent)
     connect(&Timer6, &VbTimer::Timer, this, &Form15::Timer6_Timer);
     own_timer(Timer6);
     load();
-}
-
-Form15* Form15::current(Link& link)
-{
-    auto* slot = link.findChild<Form15Slot*>(QString(), Qt::FindDirectChildrenOnly);
-    return slot ? slot->form.data() : nullptr;
 }
 
 void Form15::build_own_frames()
@@ -390,24 +397,13 @@ void Form15::Timer4_Timer()
 {
     Timer4.setInterval(1000);
     // A list set back to "无" ends the sequence; step 100 ends it on the next tick.
-    const ApplyList lists[] = {
-        {Combo1, {QStringLiteral("主动方式"), QStringLiteral("被动方式")},
-         [](int choice) { return work_mode_set_frame(choice == 0); }, {1, 1}},
-        {Combo2, {QStringLiteral("格式传输"), QStringLiteral("透明传输")},
-         [](int choice) { return transfer_format_set_frame(choice == 0); }, {100, 2}},
-        {Combo3, {QStringLiteral("方式1"), QStringLiteral("方式2"), QStringLiteral("PPI")},
-         [](int choice) { return hidden_mode_set_frame(static_cast<quint8>(choice)); }, {100, 3, 3}},
-    };
     if (write_step_ < 3) {
-        if (!apply_list(lists[write_step_]))
+        if (!apply_list())
             end_write_sequence(Timer4);
         return;
     }
     if (write_step_ == 3) {
-        send(address_params_set_frame(static_cast<quint8>(spinner_number(VScroll3)),
-                                      static_cast<quint8>(spinner_number(VScroll4)),
-                                      static_cast<quint8>(spinner_number(VScroll5)),
-                                      address_type_code(Combo4->currentText())));
+        send(address_params_frame());
         write_step_ = 100;
         return;
     }
@@ -476,6 +472,18 @@ void parse_n846k_settings_reply(Link& link)
     });
 }
 
+void Form15::baud_reply(quint8 code)
+{
+    // 0B is the code this window sends for 115200; a code that names no rate changes nothing.
+    const int rate = baud_rate_of_code(code);
+    if (rate == 0)
+        return;
+    const QString rate_text = baud_rate_text(code);
+    link_.MSComm1.setSettings(QString::number(rate) + QStringLiteral(",n,8,1"));
+    link_.st.reply_text = rate_text;
+    show_baud(rate_text);
+}
+
 void Form15::show_reply(const Reply& r)
 {
     // Replies that only show a text; the first ones empty reply_text (their texts went through it).
@@ -538,19 +546,5 @@ void Form15::show_reply(const Reply& r)
     case cmd_baud:
         baud_reply(r.p(0));
         break;
-    default:
-        break;
     }
-}
-
-void Form15::baud_reply(quint8 code)
-{
-    // 0B is the code this window sends for 115200; a code that names no rate changes nothing.
-    const int rate = baud_rate_of_code(code);
-    if (rate == 0)
-        return;
-    const QString rate_text = baud_rate_text(code);
-    link_.MSComm1.setSettings(QString::number(rate) + QStringLiteral(",n,8,1"));
-    link_.st.reply_text = rate_text;
-    show_baud(rate_text);
 }
