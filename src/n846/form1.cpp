@@ -44,7 +44,7 @@ const SettingsLayout form1_layout{
     {8880, 4680, 2175, 2295}, {120, 300, 1935, 615}, {480, 1080}, {600, 1560}, 16,
     {6600, 7200, 4455, 375},
     // the steps after the choices of the work-mode lists
-    {{{1, 100}, {100, 2}, {100, 3}}},
+    {{{1, 100}, {100, 2}, {100, 3}}}, true,
 };
 
 }  // namespace
@@ -222,23 +222,9 @@ void Form1::hidden_mode1_answered()
 
 // --- work-mode apply ---
 
-void Form1::apply_clicked()
+void Form1::hold_buttons(bool held)
 {
-    Command1[10]->setEnabled(false);
-    write_step_ = 0;
-    const bool incomplete = work_mode_incomplete(true);
-    if (incomplete) {
-        refuse_incomplete();
-        Command1[10]->setEnabled(true);
-        return;
-    }
-    Timer4.setEnabled(true);
-}
-
-void Form1::end_apply()
-{
-    Timer4.setEnabled(false);
-    Command1[10]->setEnabled(true);
+    Command1[10]->setEnabled(!held);
 }
 
 void Form1::Timer4_Timer()
@@ -247,12 +233,12 @@ void Form1::Timer4_Timer()
     // sent (step 100).
     if (write_step_ < 3) {
         if (!apply_list() || write_step_ == 100)
-            end_apply();
+            end_sequence(Timer4);
         return;
     }
     if (write_step_ == 3 && Combo4->currentText() != QStringLiteral("无"))
         send(address_params_frame());
-    end_apply();
+    end_sequence(Timer4);
 }
 
 // --- replies ---

@@ -32,7 +32,7 @@ protected:
     QByteArray address_of(const QLineEdit* project, const QLineEdit* station) override;
     void Combo1_Click() override;
     void refresh_clicked() override;  // Command1(4)
-    void apply_clicked() override;    // Command1(10)
+    void hold_buttons(bool held) override;  // Command1(10)
     void passive_clicked() override;  // Command2(0)
 
 private:
@@ -44,7 +44,6 @@ private:
     void Timer5_Timer() override;
 
     void end_refresh();
-    void end_apply();
     void hidden_mode1_answered();
     void baud_reply(quint8 code);
 

@@ -340,12 +340,12 @@ void SettingsWindow::VScroll4_Change()
     Text[6]->setText(QString::number(spinner_number(VScroll4)));
 }
 
-bool SettingsWindow::work_mode_incomplete(bool format_only_when_active) const
+bool SettingsWindow::work_mode_incomplete() const
 {
     const QString mode = Combo1->currentText();
     const QString format = Combo2->currentText();
     const QString hidden = Combo3->currentText();
-    const bool format_needed = !format_only_when_active || mode == QStringLiteral("主动方式");
+    const bool format_needed = !layout_.format_only_when_active || mode == QStringLiteral("主动方式");
     return mode == none_text || (format_needed && format == none_text) ||
            (format == QStringLiteral("透明传输") && hidden == none_text) ||
            (hidden == QStringLiteral("方式2") && (Combo4->currentText() == none_text || Text[5]->text().isEmpty() ||
@@ -384,6 +384,27 @@ void SettingsWindow::set_object()
 void SettingsWindow::set_baud()
 {
     send(layout_.baud_set_frame(layout_.baud_code_of_text(Combo7->currentText())));
+}
+
+void SettingsWindow::apply_clicked()
+{
+    hold_buttons(true);
+    // Every frame the apply will send must have its choice: nothing chosen leaves nothing to send.
+    if (work_mode_incomplete()) {
+        const WindowGuard guard(this);
+        refuse_incomplete();
+        if (!guard.gone())
+            hold_buttons(false);
+        return;
+    }
+    write_step_ = 0;
+    Timer4.setEnabled(true);
+}
+
+void SettingsWindow::end_sequence(VbTimer& timer)
+{
+    timer.setEnabled(false);
+    hold_buttons(false);
 }
 
 bool SettingsWindow::apply_list()

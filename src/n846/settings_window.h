@@ -83,8 +83,10 @@ struct SettingsLayout {
     QPoint passive_box, passive_button;
     int passive_base;  // the spinner's number in the box: 16 (upper-case hex) or 10
     QRect exit_button;
-    // The work-mode apply: the step after each choice of Combo1, Combo2 and Combo3.
+    // The work-mode apply: the step after each choice of Combo1, Combo2 and Combo3, and whether a passive
+    // mode goes without a data format.
     std::array<QList<int>, 3> apply_next;
+    bool format_only_when_active;
 };
 
 class SettingsWindow : public QWidget {
@@ -151,9 +153,12 @@ protected:
     void send(const QByteArray& frame);
     void tell(const QString& text, const QString& title);
     void refuse_incomplete();
-    // The lists of the work mode leave a frame to send without its choice; `format_only_when_active`:
-    // a passive mode needs no data format.
-    bool work_mode_incomplete(bool format_only_when_active) const;
+    // The lists of the work mode leave a frame to send without its choice.
+    bool work_mode_incomplete() const;
+    // The buttons held while a sequence runs, and given back when it ends.
+    virtual void hold_buttons(bool held) = 0;
+    // Ends a button sequence: its timer off, the buttons given back.
+    void end_sequence(VbTimer& timer);
     // The rate the module reports: shown in the panel during a read-back, else told as set.
     void show_baud(const QString& rate);
     // What the module's window does before "退出" closes the port and the window; false: the window has
@@ -179,7 +184,6 @@ protected:
     virtual void Timer5_Timer() = 0;
     virtual void Combo1_Click() = 0;
     virtual void refresh_clicked() = 0;    // Command1(4)
-    virtual void apply_clicked() = 0;      // Command1(10)
     virtual void passive_clicked() = 0;    // Command2(0)
 
     // The address fields of the work mode, on or off, and their boxes emptied when off (`clear`).
@@ -200,7 +204,8 @@ private:
     void Combo3_Click();
     void Combo4_Click();
     void VScroll4_Change();
-    void exit_clicked();  // Command1(5)
+    void exit_clicked();   // Command1(5)
+    void apply_clicked();  // Command1(10)
     void Timer3_Timer();  // the forced identity set
     void send_identity(bool forced);
 

@@ -49,7 +49,7 @@ const SettingsLayout form15_layout{
     {6360, 5880, 2175, 1695}, {120, 270, 1935, 495}, {120, 900}, {1200, 1230}, 10,
     {8640, 7200, 2055, 375},
     // the steps after the choices of the work-mode lists
-    {{{1, 1}, {100, 2}, {100, 3, 3}}},
+    {{{1, 1}, {100, 2}, {100, 3, 3}}}, false,
 };
 
 }  // namespace
@@ -294,12 +294,6 @@ bool Form15::before_exit()
     return true;
 }
 
-void Form15::end_write_sequence(VbTimer& timer)
-{
-    timer.setEnabled(false);
-    commandenable();
-}
-
 // --- heartbeat and restart count ---
 
 void Form15::heartbeat_clicked()
@@ -324,7 +318,7 @@ void Form15::Timer1_Timer()
     case 0: {
         QByteArray hi_lo;
         if (Text[4]->text().isEmpty() || !heartbeat_bytes(Text[4]->text(), hi_lo)) {
-            end_write_sequence(Timer1);
+            end_sequence(Timer1);
             return;
         }
         send(heartbeat_set_frame(hi_lo));
@@ -335,11 +329,11 @@ void Form15::Timer1_Timer()
         quint8 count = 0;
         if (!Text[10]->text().isEmpty() && restart_count_byte(Text[10]->text(), count))
             send(restart_set_frame(count));
-        end_write_sequence(Timer1);
+        end_sequence(Timer1);
         return;
     }
     default:
-        end_write_sequence(Timer1);
+        end_sequence(Timer1);
     }
 }
 
@@ -377,20 +371,12 @@ void Form15::Timer2_Timer()
 
 // --- work-mode apply ---
 
-void Form15::apply_clicked()
+void Form15::hold_buttons(bool held)
 {
-    commanddisable();
-    // Every frame the sequence will send must have its choice: nothing chosen leaves nothing to send.
-    const bool incomplete = work_mode_incomplete(false);
-    if (incomplete) {
-        const WindowGuard guard(this);
-        refuse_incomplete();
-        if (!guard.gone())
-            commandenable();
-        return;
-    }
-    write_step_ = 0;
-    Timer4.setEnabled(true);
+    if (held)
+        commanddisable();
+    else
+        commandenable();
 }
 
 void Form15::Timer4_Timer()
@@ -399,7 +385,7 @@ void Form15::Timer4_Timer()
     // A list set back to "无" ends the sequence; step 100 ends it on the next tick.
     if (write_step_ < 3) {
         if (!apply_list())
-            end_write_sequence(Timer4);
+            end_sequence(Timer4);
         return;
     }
     if (write_step_ == 3) {
@@ -407,7 +393,7 @@ void Form15::Timer4_Timer()
         write_step_ = 100;
         return;
     }
-    end_write_sequence(Timer4);
+    end_sequence(Timer4);
 }
 
 // --- power saving ---
@@ -449,7 +435,7 @@ void Form15::Timer5_Timer()
         quint16 data = 0, idle = 0;
         if (Text[11]->text().isEmpty() || Text[12]->text().isEmpty() || !wake_time_units(Text[11]->text(), data) ||
             !wake_time_units(Text[12]->text(), idle)) {
-            end_write_sequence(Timer5);
+            end_sequence(Timer5);
             return;
         }
         send(wake_times_set_frame(data, idle));
@@ -457,7 +443,7 @@ void Form15::Timer5_Timer()
         return;
     }
     default:
-        end_write_sequence(Timer5);
+        end_sequence(Timer5);
     }
 }
 

@@ -50,7 +50,7 @@ protected:
     void heartbeat_clicked();            // Command1(2)
     void refresh_clicked() override;     // Command1(4)
     bool before_exit() override;         // Command1(5)
-    void apply_clicked() override;       // Command1(10)
+    void hold_buttons(bool held) override;
     void passive_clicked() override;     // Command2(0)
     void module_type_clicked();          // Command3
     void power_clicked();                // Command4
@@ -70,7 +70,6 @@ private:
     void Timer5_Timer() override;
     void Timer6_Timer();
 
-    void end_write_sequence(VbTimer& timer);
     void baud_reply(quint8 code);
 
     std::array<bool, 11> saved_button_enabled{};
