@@ -206,7 +206,7 @@ private:
     void VScroll4_Change();
     void exit_clicked();   // Command1(5)
     void apply_clicked();  // Command1(10)
-    void Timer3_Timer();  // the forced identity set
+    void Timer3_Timer();   // the forced identity set
     void send_identity(bool forced);
 
     const SettingsLayout& layout_;

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 const SettingsLayout form15_layout{
@@ -206,16 +208,11 @@ void Form15::commandenable()
 void Form15::set_button_enabled(QPushButton* button, bool on)
 {
     const auto buttons = lock_buttons();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i] != button)
-            continue;
-        if (locked_)
-            saved_button_enabled[i] = on;
-        else
-            button->setEnabled(on);
-        return;
-    }
-    button->setEnabled(on);
+    const auto i = static_cast<size_t>(std::find(buttons.begin(), buttons.end(), button) - buttons.begin());
+    if (locked_ && i < buttons.size())
+        saved_button_enabled[i] = on;
+    else
+        button->setEnabled(on);
 }
 
 void Form15::Combo1_Click()
