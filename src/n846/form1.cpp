@@ -43,7 +43,7 @@ const SettingsLayout form1_layout{
     {6600, 4680, 2175, 2295}, "Label2", 420, 780, {600, 1560},
     {8880, 4680, 2175, 2295}, {120, 300, 1935, 615}, {480, 1080}, {600, 1560}, 16,
     {6600, 7200, 4455, 375},
-    // the steps after the choices of the work-mode lists
+    // the work-mode apply: the steps after the lists' choices; a passive mode without a data format
     {{{1, 100}, {100, 2}, {100, 3}}}, true,
 };
 

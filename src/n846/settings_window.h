@@ -4,9 +4,9 @@
 // spinners, the identity and target address frames, the panel "系统参数显示" with its identity toggle,
 // the baud-rate and passive-address frames, "退出", the key rules, the address-length interlock, the
 // identity, target and baud sets, the refusal of an incomplete work mode, the steps of the work-mode
-// apply, the answers to an identity set, the choice of mode at load, leaving and closing. Each module's
-// window adds its captions and frames of its own, its timers' steps, its frame builders, its reply table
-// and the list interlocks that differ.
+// apply, the answers to an identity set, the choice of mode at load, leaving and closing. Each module
+// gives its frame builders in its description; its window adds its captions and frames of its own, the
+// steps of its own sequences, its reply table and the list interlocks that differ.
 #include "n846/d7_reader.h"
 #include "shell/link/vb_timer.h"
 

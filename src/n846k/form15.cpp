@@ -50,7 +50,7 @@ const SettingsLayout form15_layout{
     {6360, 4320, 2175, 1455}, "", 330, 630, {1200, 1000},
     {6360, 5880, 2175, 1695}, {120, 270, 1935, 495}, {120, 900}, {1200, 1230}, 10,
     {8640, 7200, 2055, 375},
-    // the steps after the choices of the work-mode lists
+    // the work-mode apply: the steps after the lists' choices; a passive mode without a data format
     {{{1, 1}, {100, 2}, {100, 3, 3}}}, false,
 };
 
