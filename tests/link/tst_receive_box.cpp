@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -73,6 +74,7 @@ private slots:
     void keeps_the_newest_characters();
     void selection_and_scroll_survive_appends();
     void follows_the_end_while_at_the_end();
+    void a_steady_stream_reaches_the_screen();
     void replace_and_clear();
     void context_menu_copies();
     void typing_box();
@@ -225,6 +227,41 @@ void ReceiveBoxTest::follows_the_end_while_at_the_end()
     QCOMPARE(box.top_row(), bar->maximum() - 1);
     bar->setValue(1);
     QCOMPARE(box.top_row(), 1);
+}
+
+// Appends paint on a throttle; a stream that never pauses must still be painted while it lasts, rows
+// and scroll bar both, and the bar must not be left frozen once it ends.
+void ReceiveBoxTest::a_steady_stream_reaches_the_screen()
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    ReceiveBox box;
+    box.resize(300, 120);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    PaintCounter rows, bar;
+    box.viewport()->installEventFilter(&rows);
+    box.verticalScrollBar()->installEventFilter(&bar);
+    QElapsedTimer t;
+    t.start();
+    int appends = 0;
+    while (t.elapsed() < 1500) {
+        box.append(QStringLiteral("0A:1B:2C:3D:"));
+        ++appends;
+        QTest::qWait(5);
+    }
+    QVERIFY(rows.paints >= 2);
+    QVERIFY(bar.paints >= 2);
+    QVERIFY(rows.paints < appends);  // not one paint per append
+    QTRY_VERIFY(box.verticalScrollBar()->updatesEnabled());
+    QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
 }
 
 void ReceiveBoxTest::replace_and_clear()

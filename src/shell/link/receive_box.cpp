@@ -122,10 +122,14 @@ ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(p
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The style paints the whole bar: what lies behind it need not be painted again with every move.
+    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     paint_timer_.setSingleShot(true);
-    paint_timer_.setInterval(40);
-    connect(&paint_timer_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&paint_timer_, &QTimer::timeout, this, &ReceiveBox::paint_now);
+    bar_timer_.setSingleShot(true);
+    bar_timer_.setInterval(200);
+    connect(&bar_timer_, &QTimer::timeout, this, &ReceiveBox::paint_bar);
     relayout();
 }
 
@@ -369,7 +373,7 @@ void ReceiveBox::append(QStringView text)
     }
     append_chars(t.mid(from));
     trim();
-    sync_scroll(at_end);
+    sync_scroll(at_end, true);
     request_paint();
     emit textChanged();
     if (QAccessible::isActive()) {
@@ -561,13 +565,24 @@ void ReceiveBox::move_top_to(qsizetype row)
     top_row_ = row;
 }
 
-void ReceiveBox::sync_scroll(bool follow_end)
+void ReceiveBox::sync_scroll(bool follow_end, bool paint_later)
 {
     const qsizetype last_top = std::max<qsizetype>(0, total_rows_ - page_rows());
     if (follow_end || top_row_ > last_top)
         move_top_to(last_top);
     syncing_ = true;
     QScrollBar* bar = verticalScrollBar();
+    // The bar's value is right at once; an append leaves its repaint for later, as a bar repaint costs
+    // more than the rows'. Anything else shows it at once.
+    const bool moves = bar->maximum() != int(last_top) || bar->value() != int(top_row_)
+                       || bar->pageStep() != page_rows();
+    if (!paint_later) {
+        paint_bar();
+    } else if (moves && bar->updatesEnabled()) {
+        bar->setUpdatesEnabled(false);
+        if (!bar_timer_.isActive())
+            bar_timer_.start();
+    }
     bar->setRange(0, int(last_top));
     bar->setPageStep(page_rows());
     bar->setSingleStep(1);
@@ -575,10 +590,29 @@ void ReceiveBox::sync_scroll(bool follow_end)
     syncing_ = false;
 }
 
+void ReceiveBox::paint_now()
+{
+    viewport()->update();
+}
+
+void ReceiveBox::paint_bar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (!bar->updatesEnabled())
+        bar->setUpdatesEnabled(true);  // repaints it
+}
+
 void ReceiveBox::request_paint()
 {
-    if (!paint_timer_.isActive())
-        paint_timer_.start();
+    if (paint_timer_.isActive())
+        return;
+    // The first change after a quiet spell is painted at once; those that follow it closely wait for
+    // the next paint.
+    const qint64 since = last_paint_.isValid() ? last_paint_.elapsed() : paint_interval;
+    if (since >= paint_interval)
+        paint_now();
+    else
+        paint_timer_.start(int(paint_interval - since));
 }
 
 void ReceiveBox::scrollContentsBy(int, int)
@@ -588,6 +622,7 @@ void ReceiveBox::scrollContentsBy(int, int)
         return;
     }
     move_top_to(verticalScrollBar()->value());
+    paint_bar();  // the user moves it
     viewport()->update();
 }
 
@@ -608,6 +643,7 @@ void ReceiveBox::changeEvent(QEvent* event)
 
 void ReceiveBox::paintEvent(QPaintEvent*)
 {
+    last_paint_.start();
     QPainter p(viewport());
     const QFontMetricsF fm(font());
     const int rh = row_height();

@@ -14,6 +14,7 @@
 //   box->set_text(message);      // a new message replaces what the box shows
 //   box->text();                 // what the box holds
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
@@ -123,7 +124,9 @@ private:
     qsizetype row_start(const Line& l, qsizetype sub) const;  // offset where shown row `sub` starts
     qsizetype row_end(const Line& l, qsizetype sub) const;
     void relayout();
-    void sync_scroll(bool follow_end);
+    void sync_scroll(bool follow_end, bool paint_later = false);
+    void paint_now();
+    void paint_bar();
     void request_paint();
     void move_top_to(qsizetype row);
     int page_rows() const;
@@ -157,9 +160,12 @@ private:
     qint64 caret_ = 0;
     bool dragging_ = false;
     bool caret_shown_ = false;
-    // appends repaint at most this often: a line that delivers a hundred reads a second must not pay a
-    // hundred repaints
+    // Appends repaint at most every paint_interval ms: a line that delivers a hundred reads a second
+    // must not pay a hundred repaints, and nobody reads rows that change faster.
+    static constexpr qint64 paint_interval = 100;
     QTimer paint_timer_;
+    QTimer bar_timer_;
+    QElapsedTimer last_paint_;
 };
 
 // A receive or log box with its vertical scroll bar always shown.
