@@ -230,7 +230,7 @@ void ReceiveBoxTest::follows_the_end_while_at_the_end()
 }
 
 // Appends paint on a throttle; a stream that never pauses must still be painted while it lasts, rows
-// and scroll bar both, and the bar must not be left frozen once it ends.
+// and scroll bar both, and the bar's last move must reach the screen once it ends.
 void ReceiveBoxTest::a_steady_stream_reaches_the_screen()
 {
     struct PaintCounter : QObject {
@@ -260,8 +260,11 @@ void ReceiveBoxTest::a_steady_stream_reaches_the_screen()
     QVERIFY(rows.paints >= 2);
     QVERIFY(bar.paints >= 2);
     QVERIFY(rows.paints < appends);  // not one paint per append
-    QTRY_VERIFY(box.verticalScrollBar()->updatesEnabled());
     QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+    // the bar's last move is painted too once the stream has stopped
+    box.append(QStringLiteral("\r\nend"));
+    const int bar_paints = bar.paints;
+    QTRY_VERIFY(bar.paints > bar_paints);
 }
 
 void ReceiveBoxTest::replace_and_clear()

@@ -109,6 +109,24 @@ QAccessibleInterface* accessible_factory(const QString& class_name, QObject* obj
     return nullptr;
 }
 
+// The box's vertical bar. While `held`, a change of its range or value is not painted at once but
+// marked `stale`, for the box to paint later; it is painted as it is whenever it is painted at all.
+class HeldBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    bool held = false;
+    bool stale = false;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (held)
+            stale = true;
+        else
+            QScrollBar::sliderChange(change);
+    }
+};
+
 }  // namespace
 
 ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(parent), limit_(std::max<qsizetype>(1, limit))
@@ -122,6 +140,7 @@ ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(p
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new HeldBar(Qt::Vertical, this));
     // The style paints the whole bar: what lies behind it need not be painted again with every move.
     verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -571,23 +590,20 @@ void ReceiveBox::sync_scroll(bool follow_end, bool paint_later)
     if (follow_end || top_row_ > last_top)
         move_top_to(last_top);
     syncing_ = true;
-    QScrollBar* bar = verticalScrollBar();
     // The bar's value is right at once; an append leaves its repaint for later, as a bar repaint costs
     // more than the rows'. Anything else shows it at once.
-    const bool moves = bar->maximum() != int(last_top) || bar->value() != int(top_row_)
-                       || bar->pageStep() != page_rows();
-    if (!paint_later) {
-        paint_bar();
-    } else if (moves && bar->updatesEnabled()) {
-        bar->setUpdatesEnabled(false);
-        if (!bar_timer_.isActive())
-            bar_timer_.start();
-    }
+    auto* bar = static_cast<HeldBar*>(verticalScrollBar());
+    bar->held = paint_later;
     bar->setRange(0, int(last_top));
     bar->setPageStep(page_rows());
     bar->setSingleStep(1);
     bar->setValue(int(top_row_));
+    bar->held = false;
     syncing_ = false;
+    if (!paint_later)
+        paint_bar();
+    else if (bar->stale && !bar_timer_.isActive())
+        bar_timer_.start();
 }
 
 void ReceiveBox::paint_now()
@@ -597,9 +613,11 @@ void ReceiveBox::paint_now()
 
 void ReceiveBox::paint_bar()
 {
-    QScrollBar* bar = verticalScrollBar();
-    if (!bar->updatesEnabled())
-        bar->setUpdatesEnabled(true);  // repaints it
+    auto* bar = static_cast<HeldBar*>(verticalScrollBar());
+    if (bar->stale) {
+        bar->stale = false;
+        bar->update();
+    }
 }
 
 void ReceiveBox::request_paint()
@@ -622,7 +640,6 @@ void ReceiveBox::scrollContentsBy(int, int)
         return;
     }
     move_top_to(verticalScrollBar()->value());
-    paint_bar();  // the user moves it
     viewport()->update();
 }
 
