@@ -97,17 +97,15 @@ void Form2::take_client_data()
     ModuleState& st = link_.st;
     MsComm& port = link_.MSComm1;
     const bool hex = Option1[0]->isChecked();
+    // Each byte is shown on its own, so everything waiting is taken in one read.
+    const QByteArray bytes = port.read_waiting(0);
     QString taken;
-    while (port.InBufferCount() > 0) {
-        const QByteArray bytes = port.Input();
-        if (bytes.isEmpty())
-            break;
-        if (hex) {
-            append_hex_text(taken, bytes);
-        } else {
-            for (char c : bytes)
-                taken += byte_character(static_cast<quint8>(c));
-        }
+    if (hex) {
+        append_hex_text(taken, bytes);
+    } else {
+        taken.reserve(bytes.size());
+        for (char c : bytes)
+            taken += byte_character(static_cast<quint8>(c));
     }
     if (taken.isEmpty())
         return;
