@@ -377,6 +377,11 @@ void Form23::Timer2_Timer()
 
 void Form23::show(const QString& text)
 {
+    // Nothing on its way and a text of one piece: it goes in at once, without a copy.
+    if (shown_from_ == to_show_.size() && text.size() <= shown_piece) {
+        Text1->append(text);
+        return;
+    }
     to_show_.remove(0, shown_from_);
     shown_from_ = 0;
     add_bounded(to_show_, text);
