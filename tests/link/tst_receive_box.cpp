@@ -253,8 +253,9 @@ void ReceiveBoxTest::a_steady_stream_reaches_the_screen()
     t.start();
     int appends = 0;
     while (t.elapsed() < 1500) {
-        box.append(QStringLiteral("0A:1B:2C:3D:"));
-        ++appends;
+        // several reads between two turns of the event loop, as a fast line delivers them
+        for (int i = 0; i < 4; ++i, ++appends)
+            box.append(QStringLiteral("0A:1B:2C:3D:"));
         QTest::qWait(5);
     }
     QVERIFY(rows.paints >= 2);
