@@ -338,19 +338,19 @@ void Form23::receive()
         const QByteArray bytes = st.comm_bytes;
         if (bytes.isEmpty())
             break;
-        // The link-test matcher looks at every byte. The whole read is collected before an answer's message
-        // opens: receive events go on while it is open, and what they bring comes after this read.
-        int answers = 0;
+        // The link-test matcher looks at every byte. The whole read is collected before the answer's message
+        // opens: receive events go on while it is open, and what they bring comes after this read. Echoes
+        // repeated within one read say it once, so a line that repeats them cannot queue a box for each.
+        bool answered = false;
         for (qsizetype i = 0; st.echo_test_off == 0 && i < bytes.size(); ++i)
-            if (match_echo(static_cast<quint8>(bytes.at(i))))
-                ++answers;
+            answered = match_echo(static_cast<quint8>(bytes.at(i))) || answered;
         if (Check2->isChecked())
             append_hex_text(st.terminal_receive_text, bytes);
         else
             st.terminal_receive_text.append(QLatin1String(bytes));  // one character per byte, 80-FF as Latin-1
         keep_newest(st.terminal_receive_text, record_limit);
         Timer2.restart(flush_quiet_ms);
-        for (; answers > 0; --answers) {
+        if (answered) {
             tell(QStringLiteral("模块连接正常"), QStringLiteral("提示"));
             if (!self || closed_)
                 return;  // closed while its message was open: the parser drops what is left

@@ -96,6 +96,7 @@ private slots:
     void link_test_fails_without_echo_data();
     void link_test_fails_without_echo();
     void bytes_during_the_success_box_come_after_it();
+    void echoes_repeated_in_one_read_say_it_once();
     void timed_send_and_its_interval();
     void timed_send_with_a_short_area_asks_once_at_a_time();
     void closing_ends_everything_data();
@@ -433,6 +434,21 @@ void Form23Test::bytes_during_the_success_box_come_after_it()
     QCOMPARE(b.prompter.texts(), QStringList{QStringLiteral("模块连接正常")});
     b.advance(200);
     QCOMPARE(f->char_record(), QString::fromLatin1(echo_frame + "AB"));
+}
+
+void Form23Test::echoes_repeated_in_one_read_say_it_once()
+{
+    // A line that repeats the echo many times over must not leave the user a box to answer for each one;
+    // everything it sent is still received.
+    Bench b;
+    Form23* f = open_terminal(b);
+    QVERIFY(f);
+    const QByteArray flood = echo_frame.repeated(64);
+    b.module->send(flood);
+    settle();
+    QCOMPARE(b.prompter.texts(), QStringList{QStringLiteral("模块连接正常")});
+    b.advance(200);
+    QCOMPARE(f->char_record(), QString::fromLatin1(flood));
 }
 
 void Form23Test::timed_send_and_its_interval()
