@@ -21,20 +21,34 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
+
 namespace {
 
 // The receive area keeps this many characters, a line break counting one.
 constexpr qsizetype receive_kept = 512 * 1024;
 constexpr int quiet_ms = 200;
 
-// One received byte as text display shows it: ASCII as itself, any other byte converted alone (a lead
-// byte without its partner shows a replacement mark).
-QString byte_character(quint8 b)
+// Received bytes as text display shows them: ASCII as itself, any other byte converted alone (a lead
+// byte without its partner shows a replacement mark). The 128 other bytes are converted once, not per byte.
+void append_byte_characters(QString& to, const QByteArray& bytes)
 {
-    if (b < 0x80)
-        return QString(QChar(b));
-    const QString c = from_ansi(QByteArray(1, static_cast<char>(b)));
-    return c.isEmpty() ? QString(QChar(QChar::ReplacementCharacter)) : c;
+    static const std::array<QString, 128> high = [] {
+        std::array<QString, 128> t;
+        for (int i = 0; i < 128; ++i) {
+            const QString c = from_ansi(QByteArray(1, static_cast<char>(0x80 + i)));
+            t[i] = c.isEmpty() ? QString(QChar(QChar::ReplacementCharacter)) : c;
+        }
+        return t;
+    }();
+    to.reserve(to.size() + bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<quint8>(c);
+        if (b < 0x80)
+            to += QChar(b);
+        else
+            to += high[b - 0x80];
+    }
 }
 
 }  // namespace
@@ -100,13 +114,10 @@ void Form2::take_client_data()
     // Each byte is shown on its own, so everything waiting is taken in one read.
     const QByteArray bytes = port.read_waiting(0);
     QString taken;
-    if (hex) {
+    if (hex)
         append_hex_text(taken, bytes);
-    } else {
-        taken.reserve(bytes.size());
-        for (char c : bytes)
-            taken += byte_character(static_cast<quint8>(c));
-    }
+    else
+        append_byte_characters(taken, bytes);
     if (taken.isEmpty())
         return;
     // Only the last characters can reach the area: a stream without a quiet gap keeps memory flat. It is cut
