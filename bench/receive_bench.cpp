@@ -37,13 +37,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSerialPort>
-#include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -173,20 +169,11 @@ void writer(const Pty& pty, const QByteArray& data, int bytes_per_tick, double c
 }
 
 // True when the box's text, read from its end across line breaks, ends with `tail`.
-bool box_ends_with(const QWidget* box, const QString& tail)
+bool box_ends_with(const ReceiveBox* box, const QString& tail)
 {
-    QString end;
-    if (const auto* view = qobject_cast<const ReceiveBox*>(box)) {
-        end = view->text_range(view->size() - tail.size() - 16, view->size());
-        end.remove(QLatin1Char('\n'));
-        end.remove(QLatin1Char(' '));
-        return end.endsWith(tail);
-    }
-    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(box)) {
-        QTextBlock b = edit->document()->lastBlock();
-        for (int i = 0; i < 6 && b.isValid() && end.size() < tail.size() + 8; ++i, b = b.previous())
-            end.prepend(b.text().trimmed());
-    }
+    QString end = box->text_range(box->size() - tail.size() - 16, box->size());
+    end.remove(QLatin1Char('\n'));
+    end.remove(QLatin1Char(' '));
     return end.endsWith(tail);
 }
 
@@ -287,7 +274,7 @@ public:
             });
             link_.st.rx_parser = rx_n848_test;
             link_.st.refreshing = false;
-            box_ = form->findChild<QWidget*>(QStringLiteral("Text3"));
+            box_ = form->findChild<ReceiveBox*>(QStringLiteral("Text3"));
             break;
         }
         case form23:
@@ -317,20 +304,14 @@ public:
         }
         if (!box_)
             return false;
-        // The box is looked at whenever its text changes, whatever kind of box it is.
-        auto check = [this] {
+        // The box is looked at whenever its text changes.
+        QObject::connect(box_, &ReceiveBox::textChanged, [this] {
             if (marker_.isEmpty() || !box_ends_with(box_, marker_))
                 return;
             marker_.clear();
             if (shown)
                 shown();
-        };
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(box_.data()))
-            QObject::connect(edit, &QPlainTextEdit::textChanged, check);
-        else if (auto* view = qobject_cast<ReceiveBox*>(box_.data()))
-            QObject::connect(view, &ReceiveBox::textChanged, check);
-        else
-            return false;
+        });
         return true;
     }
     QString marker_of(QByteArray& data) override
@@ -357,7 +338,7 @@ private:
     SilentPrompter prompter_;
     Link link_;
     QPointer<QWidget> window_;
-    QPointer<QWidget> box_;
+    QPointer<ReceiveBox> box_;
     QString marker_;
 };
 
