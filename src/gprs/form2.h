@@ -141,8 +141,9 @@ private:
     void end_udp_pass();
     // Appends what the peers' reads since the last call show, in one edit.
     void show_net_pending();
-    // Adds a line to List1 while the bound allows; past it (or for an empty line) the user is told once.
+    // Adds a line to List1 while the bound allows; past it the user is told once.
     void list_peer(const QString& line);
+    void tell_peer_limit();
     // A box shown from the event loop, not from inside a socket's handler (whose sockets would be read
     // again in the box's own loop); dropped when the window has closed by then.
     void tell_later(const QString& text, const QString& title, PromptIcon icon);

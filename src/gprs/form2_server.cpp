@@ -275,7 +275,7 @@ void Form2::add_udp_peer(const QString& address, quint16 port, const QByteArray&
             list_peer(key);
             break;
         case UdpPeerTable::Added::Full:
-            list_peer(QString());  // only tells (once)
+            tell_peer_limit();
             break;
         case UdpPeerTable::Added::Known:
             break;
@@ -310,10 +310,14 @@ void Form2::show_net_pending()
 
 void Form2::list_peer(const QString& line)
 {
-    if (!line.isEmpty() && List1->count() < peer_limit) {
+    if (List1->count() < peer_limit)
         List1->addItem(line);
-        return;
-    }
+    else
+        tell_peer_limit();
+}
+
+void Form2::tell_peer_limit()
+{
     if (!peer_limit_told_) {
         peer_limit_told_ = true;
         tell_later(QStringLiteral("已列出 %1 个客户端，之后的客户端不再列出，它们发来的数据仍显示在数据接收区。")
