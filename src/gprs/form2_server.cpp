@@ -259,7 +259,7 @@ QString Form2::net_text(const QString& header, const QByteArray& bytes) const
     QString data;
     if (Option4[0]->isChecked()) {
         // Three characters a byte: only the bytes whose text can stay in the area are converted.
-        data = hex_text(bytes.right(qMin<qsizetype>(bytes.size(), receive_limit / 3 + 1)));
+        data = hex_text(bytes.right(receive_limit / 3 + 1));
     } else {
         data = from_ansi(bytes);  // whole: a cut could split a character, and a read is far below the area's size
     }
