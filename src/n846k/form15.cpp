@@ -164,7 +164,6 @@ void Form15::load()
     const QString settings = link_.MSComm1.Settings();
     set_combo_text(Combo7, settings.left(qMax(0, int(settings.size()) - 6)) + QStringLiteral("bps"));
     disable_();
-    link_.MSComm1.setDTREnable(false);
     choose_mode();
     if (mode_ == Mode::other_parameters) {
         Command1[0]->setEnabled(false);
