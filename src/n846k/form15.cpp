@@ -508,8 +508,8 @@ void Form15::show_reply(const Reply& r)
         break;
     case cmd_identity:
         if (r.p(0) == 0x03) {
-            Label1[0]->setText(hex_byte_text(r.p(1)) + ':' + hex_byte_text(r.p(2)) + ':');
-            Label1[27]->setText(hex_byte_text(r.p(3)) + ':' + hex_byte_text(r.p(4)) + ':');
+            Label1[0]->setText(address_text(r));
+            Label1[27]->setText(second_word_text(r));
         } else {
             identity_result(r.p(0));
         }

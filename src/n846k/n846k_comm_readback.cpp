@@ -4,7 +4,6 @@
 #include "n846k/form16.h"
 #include "n846k/n846k_commands.h"
 #include "n846k/n846k_reply_reader.h"
-#include "shell/link/hex_text.h"
 #include "shell/link/link.h"
 
 #include <QLabel>
@@ -35,7 +34,7 @@ void decode(Link& link, Form16& form, const Reply& r)
     switch (r.command) {
     case 0xF4:
         form.Label1(0)->setText(address_text(r));
-        form.Label1(27)->setText(hex_byte_text(r.p(3)) + QLatin1Char(':') + hex_byte_text(r.p(4)) + QLatin1Char(':'));
+        form.Label1(27)->setText(second_word_text(r));
         break;
     case 0xEC:
         form.Label1(9)->setText(version_text(r));

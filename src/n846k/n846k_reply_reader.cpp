@@ -197,6 +197,11 @@ QString address_text(const Reply& r)
     return hex_byte_text(r.p(1)) + QLatin1Char(':') + hex_byte_text(r.p(2)) + QLatin1Char(':');
 }
 
+QString second_word_text(const Reply& r)
+{
+    return hex_byte_text(r.p(3)) + QLatin1Char(':') + hex_byte_text(r.p(4)) + QLatin1Char(':');
+}
+
 QString heartbeat_text(const Reply& r)
 {
     return QString::number(r.p(1) * 256 + r.p(2)) + QStringLiteral("秒");

@@ -83,8 +83,10 @@ void reset_reader(Link& link);
 // PPI), E1 100; every other reply (and FB with another value) leaves `step` as it is.
 int step_after(const Reply& reply, int step);
 
-// h(p1) ":" h(p2) ":" (target, passive and F5 identity address).
+// h(p1) ":" h(p2) ":" (target, passive and F5 identity address, the first word of an F4 identity answer).
 QString address_text(const Reply& reply);
+// h(p3) ":" h(p4) ":" (the second word of an F4 identity answer).
+QString second_word_text(const Reply& reply);
 // p1 x 256 + p2 in decimal, then "秒".
 QString heartbeat_text(const Reply& reply);
 // p1 .. p11, one character per byte.
