@@ -77,8 +77,7 @@ Form1::Form1(Link& link, QWidget* parent)
 void Form1::load()
 {
     link_.MSComm1.setDTREnable(true);
-    const QString settings = link_.MSComm1.Settings();
-    set_combo_text(Combo7, settings.section(QLatin1Char(','), 0, 0) + QStringLiteral("bps"));
+    show_port_rate();
     disable_();
     for (QWidget* w : std::initializer_list<QWidget*>{VScroll8, Command2_0, Frame[7]})
         w->setEnabled(false);

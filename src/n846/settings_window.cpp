@@ -257,6 +257,11 @@ void SettingsWindow::choose_mode()
     Label3->setText(title);
 }
 
+void SettingsWindow::show_port_rate()
+{
+    set_combo_text(Combo7, link_.MSComm1.Settings().section(QLatin1Char(','), 0, 0) + QStringLiteral("bps"));
+}
+
 void SettingsWindow::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {

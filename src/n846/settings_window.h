@@ -144,6 +144,8 @@ protected:
     void stop_timers();
     // The mode chosen in the working-mode window, with the title that goes with it.
     void choose_mode();
+    // The baud list shows the rate the port runs at.
+    void show_port_rate();
 
     // Helpers for the module's own controls.
     QLabel* caption_at(QWidget* parent, int label1, const QString& text, int x, int y, int w, int h = 255);

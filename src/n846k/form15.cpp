@@ -161,8 +161,7 @@ void Form15::build_own_frames()
 void Form15::load()
 {
     link_.MSComm1.setDTREnable(false);
-    const QString settings = link_.MSComm1.Settings();
-    set_combo_text(Combo7, settings.left(qMax(0, int(settings.size()) - 6)) + QStringLiteral("bps"));
+    show_port_rate();
     disable_();
     choose_mode();
     if (mode_ == Mode::other_parameters) {
