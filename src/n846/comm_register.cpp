@@ -19,19 +19,8 @@ void register_comm(Link& link)
                                [&link, window] { parse_n846_transparent_input(link, window->data()); });
     link.dispatcher.set_parser(rx_n846_refresh, [&link, window] { parse_n846_refresh_reply(link, window->data()); });
 
-    link.hooks.set(QStringLiteral("Form8.show"), [&link, window](int) {
-        // Opened again while open (a new handshake took the port): the old window goes and a fresh one loads.
-        if (*window && !(*window)->closed())
-            (*window)->discard();
-        auto* form = new Form8(link);
-        *window = form;
-        link.show_child(form);
-        form->place();
-    });
-
-    link.hooks.set(QStringLiteral("Form8.clear_text"), [window](int index) {
-        if (*window && !(*window)->closed())
-            (*window)->clear_text(index);
-    });
+    comm::set_window_hooks(
+        link, QStringLiteral("Form8"), [window]() -> CommWindow* { return window->data(); },
+        [&link, window]() -> CommWindow* { return (*window = new Form8(link)).data(); });
 }
 }  // namespace n846

@@ -345,6 +345,22 @@ void run_parser(Link& link, CommWindow* window, const std::function<bool()>& pas
         n846::reset_reader(link);
 }
 
+void set_window_hooks(Link& link, const QString& name, const std::function<CommWindow*()>& current,
+                      const std::function<CommWindow*()>& open)
+{
+    link.hooks.set(name + QStringLiteral(".show"), [&link, current, open](int) {
+        if (CommWindow* old = current(); old && !old->closed())
+            old->discard();
+        CommWindow* form = open();
+        link.show_child(form);
+        form->place();
+    });
+    link.hooks.set(name + QStringLiteral(".clear_text"), [current](int index) {
+        if (CommWindow* w = current(); w && !w->closed())
+            w->clear_text(index);
+    });
+}
+
 quint8 field_byte(const Link& link, int i)
 {
     return static_cast<quint8>(link.st.comm_bytes.at(i));

@@ -165,6 +165,13 @@ namespace comm {
 // With the window gone or closing, what waits is read and dropped and nothing else is touched.
 void run_parser(Link& link, CommWindow* window, const std::function<bool()>& pass);
 
+// The hooks "<name>.show" and "<name>.clear_text" of a module's communication window. `current` is the
+// open window (or null); `open` makes a fresh one and keeps it where the module's parsers find it. Shown
+// again while open (a new handshake took the port), the old window goes and a fresh one loads, so that the
+// parser is selected for it again instead of a window that hears nothing.
+void set_window_hooks(Link& link, const QString& name, const std::function<CommWindow*()>& current,
+                      const std::function<CommWindow*()>& open);
+
 // Byte i of the field last read (comm_bytes).
 quint8 field_byte(const Link& link, int i);
 QByteArray bytes_of(std::initializer_list<quint8> list);
