@@ -349,13 +349,9 @@ void Form15::refresh_clicked()
 void Form15::Timer2_Timer()
 {
     Timer2.setInterval(500);
-    static constexpr quint8 queries[13] = {cmd_identity,      cmd_version,     cmd_heartbeat,     cmd_restart,
-                                           cmd_power_saving,  cmd_wake_times,  cmd_work_mode,     cmd_passive_address,
-                                           cmd_transfer_format, cmd_target,    cmd_hidden_mode,   cmd_address_params,
-                                           cmd_wake_mode};
     const int step = link_.st.sequence_step;
     if (step >= 0 && step <= 12) {
-        send(query_frame(queries[step], step == 0 ? sub_identity_query : sub_query));
+        send(query_frame(readback_queries[step], step == 0 ? sub_identity_query : sub_query));
         link_.st.sequence_step = 100;
         return;
     }

@@ -15,8 +15,6 @@ namespace n846k {
 
 namespace {
 
-constexpr quint8 queries[13] = {0xF4, 0xEC, 0xF6, 0xE4, 0xD3, 0xD2, 0xF8, 0xE2, 0xF9, 0xF3, 0xFB, 0xE1, 0xDB};
-
 // The replies this window reads (F7 is not among them).
 const ReplyRules& rules()
 {
@@ -99,7 +97,7 @@ QByteArray comm_query(int step)
 {
     if (step < 0 || step > 12)
         return {};
-    return query_frame(queries[step]);
+    return query_frame(readback_queries[step]);
 }
 
 QString comm_baud_text(quint8 code)

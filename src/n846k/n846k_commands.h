@@ -37,6 +37,13 @@ enum SubCommand : quint8 { sub_set = 0x01, sub_forced = 0x02, sub_query = 0x03, 
 // preamble, command, 03 (04 for the settings window's identity query): 10 bytes.
 QByteArray query_frame(quint8 command, quint8 sub_command = sub_query);
 
+// The parameter read-back's query at each of its steps 0 to 12, the same in the settings and the
+// communication window (the replies move the step: step_after).
+inline constexpr quint8 readback_queries[13] = {
+    cmd_identity,  cmd_version,         cmd_heartbeat,       cmd_restart, cmd_power_saving,
+    cmd_wake_times, cmd_work_mode,      cmd_passive_address, cmd_transfer_format, cmd_target,
+    cmd_hidden_mode, cmd_address_params, cmd_wake_mode};
+
 // --- values from the window's texts ---
 
 // What the address boxes say about an identity or target address.
