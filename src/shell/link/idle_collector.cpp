@@ -11,9 +11,20 @@ bool IdleCollector::collect(MsComm& port, QString& hex, bool chunked)
     if (bytes.isEmpty())
         return false;
     append_hex_text(hex, bytes);
+    if (!chunked)
+        keep_head_and_tail(hex);
     restart();
     full_ = chunked && hex.size() / 3 >= chunk_bytes;
     return full_;
+}
+
+void IdleCollector::keep_head_and_tail(QString& hex, qsizetype head, qsizetype kept, qsizetype step)
+{
+    const qsizetype bytes = hex.size() / 3;  // "XX:" a byte
+    if (bytes <= head + 2 * kept)
+        return;
+    const qsizetype cut = (bytes - head - kept) / step * step;
+    hex.remove(3 * head, 3 * cut);
 }
 
 void IdleCollector::restart()
