@@ -27,6 +27,7 @@ private slots:
     void open_errors_are_reported_under_port_error();
     void a_held_port_is_reported_as_held();
     void bytes_behind_a_parser_box_are_decoded_while_it_is_open();
+    void reply_heard_during_a_write_is_decoded_while_the_box_is_open();
     void repeated_reply_behind_its_box_opens_no_second_box();
     void parser_boxes_stack_at_most_eight_deep();
     void boxes_of_windows_and_timers_are_not_counted();
@@ -295,6 +296,39 @@ void SerialLinkTest::bytes_behind_a_parser_box_are_decoded_while_it_is_open()
     b.module->send(BoxingParser::frame('D'));
     settle(20);
     QCOMPARE(p.codes, QByteArray("ABCD"));
+}
+
+// The parser writes to the module before its box, and the reply is heard while the write is flushed: the
+// port signals those bytes then, once, so the box must still let them through.
+void SerialLinkTest::reply_heard_during_a_write_is_decoded_while_the_box_is_open()
+{
+    Bench b;
+    QVERIFY(b.open());
+    BoxingParser p(b);
+    b.link->dispatcher.set_parser(rx_n713_comm, [&] {
+        MsComm& port = b.link->MSComm1;
+        while (port.InBufferCount() >= 3) {
+            const QByteArray frame = port.Input();
+            p.codes += frame.at(1);
+            if (frame.at(1) == 'A') {
+                b.module->send(BoxingParser::frame('B'));  // the reply is on the line before the write
+                QVERIFY(port.Output(QByteArray("ack")));
+            }
+            b.link->prompter.tell(QStringLiteral("status %1").arg(QChar(frame.at(1))), QStringLiteral("t"));
+        }
+    });
+    QByteArray seen_in_box;
+    p.in_box = [&](const Prompt& box) {
+        if (box.text != QLatin1String("status A"))
+            return;
+        settle(50);
+        seen_in_box = p.codes;
+    };
+    b.module->send(BoxingParser::frame('A'));
+    settle(50);
+    QCOMPARE(b.module->received, QByteArray("ack"));
+    QCOMPARE(seen_in_box, QByteArray("AB"));
+    QCOMPARE(b.prompter.texts(), (QStringList{"status A", "status B"}));
 }
 
 void SerialLinkTest::repeated_reply_behind_its_box_opens_no_second_box()

@@ -65,7 +65,13 @@ public:
     // showed one, so receive events run meanwhile and the bytes behind the box are decoded while it is open.
     class ModalWait {
     public:
-        explicit ModalWait(MsComm& port) : port_(port), outer_(port.in_event_) { port_.in_event_ = false; }
+        explicit ModalWait(MsComm& port) : port_(port), outer_(port.in_event_)
+        {
+            port_.in_event_ = false;
+            // Bytes the port signalled while the handler ran (during a write) are signalled no more.
+            if (port_.check_pending_)
+                port_.schedule_check();
+        }
         ~ModalWait() { port_.in_event_ = outer_; }
         ModalWait(const ModalWait&) = delete;
         ModalWait& operator=(const ModalWait&) = delete;
