@@ -335,15 +335,21 @@ void ReceiveBoxTest::paints_selection_and_wide_text()
     box.append(QStringLiteral("中文 text\t\x01\r\n") + letters(500) + QStringLiteral("\n\nend"));
     box.set_selection(2, 300);
     box.verticalScrollBar()->setValue(1);
-    const QImage shot = box.grab().toImage();
+    // the rows alone, without the box's border and scroll bar, which differ from the background anyway
+    const QImage shot = box.viewport()->grab().toImage();
     QVERIFY(!shot.isNull());
-    // text was drawn: the view holds more than one colour
-    const QRgb first = shot.pixel(20, 20);
-    bool other = false;
-    for (int y = 0; y < shot.height() && !other; ++y)
-        for (int x = 0; x < shot.width() - 20 && !other; ++x)
-            other = shot.pixel(x, y) != first;
-    QVERIFY(other);
+    const QRgb base = box.palette().color(QPalette::Inactive, QPalette::Base).rgb();
+    const QRgb band = box.palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    bool selection = false, text = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+            selection = selection || c == (band & 0xFFFFFF);
+            text = text || (c != (base & 0xFFFFFF) && c != (band & 0xFFFFFF));
+        }
+    }
+    QVERIFY2(selection, "the selection is painted");
+    QVERIFY2(text, "the text is painted");
 }
 
 QTEST_MAIN(ReceiveBoxTest)
