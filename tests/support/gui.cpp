@@ -109,15 +109,20 @@ QString text_of(QObject* root, const QString& name)
     return {};
 }
 
+QString copy_all(QWidget* box)
+{
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
 QString copy_all_of(QObject* root, const QString& name)
 {
     QWidget* w = find_widget(root, name);
     if (!w)
         return QStringLiteral("<no box %1>").arg(name);
-    QApplication::clipboard()->clear();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
-    return QApplication::clipboard()->text();
+    return copy_all(w);
 }
 
 QByteArray letters_bytes(int count)

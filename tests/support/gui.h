@@ -30,6 +30,8 @@ void commit_input(QObject* root, const QString& name, const QString& commit, con
 // The text of a label, line edit, text edit, receive box or combo box.
 QString text_of(QObject* root, const QString& name);
 // What the user gets from a box by selecting all (Ctrl+A) and copying (Ctrl+C).
+QString copy_all(QWidget* box);
+// The same for the box named `name` under `root`.
 QString copy_all_of(QObject* root, const QString& name);
 // `count` bytes of the letters a..z over and over, without a line break.
 QByteArray letters_bytes(int count);

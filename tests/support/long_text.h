@@ -1,13 +1,10 @@
 #pragma once
 // Long received text for the tests that read a receive box back: 3,000 letters without a break and 100 kB of
-// every byte value (shown as hex), sent in pieces the pty takes at once, and the box's text as a copy of all
-// of it gives it.
+// every byte value (shown as hex), sent in pieces the pty takes at once. A copy of a whole box: copy_all (gui.h).
 #include "support/gui.h"
 #include "support/sim_module.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QClipboard>
 #include <QTest>
 
 // Columns "hex" (the bytes are shown as hex text) and "bytes".
@@ -15,9 +12,7 @@ inline void add_long_text_rows()
 {
     QTest::addColumn<bool>("hex");
     QTest::addColumn<QByteArray>("bytes");
-    QByteArray letters(3000, Qt::Uninitialized);
-    for (int i = 0; i < letters.size(); ++i)
-        letters[i] = char('a' + i % 26);
+    const QByteArray letters = letters_bytes(3000);
     QByteArray any(100000, Qt::Uninitialized);
     for (int i = 0; i < any.size(); ++i)
         any[i] = char((i * 7 + i / 256) & 0xFF);
@@ -32,13 +27,4 @@ inline void send_in_pieces(SimModule& module, const QByteArray& bytes)
         module.send(bytes.mid(at, 4096));
         settle();
     }
-}
-
-// What the user gets from a box with Ctrl+A, Ctrl+C.
-inline QString copy_all(QWidget* box)
-{
-    QApplication::clipboard()->clear();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    return QApplication::clipboard()->text();
 }
