@@ -93,6 +93,8 @@ void ReceiveBoxTest::comes_back_exactly_data()
     QTest::addRow("100 kB hex at once") << hex << int(hex.size());
     QTest::addRow("100 kB hex in 997s") << hex << 997;
     QTest::addRow("line breaks of every kind, CR LF split") << QStringLiteral("ab\r\ncd\ref\ngh\r\n\r\nij\r") << 3;
+    QTest::addRow("Latin-1 past ASCII, then a wide character in the same line")
+        << QStringLiteral("caf\u00E9 \u00FF\u0080") + letters(200) + QStringLiteral("\u4E2D\u00E9\n\u00FFz") << 5;
     QTest::addRow("wide characters and controls") << QStringLiteral("你好，世界 abc\t\x01 ") + QString(500, QChar(0x4E2D)) << 7;
 }
 

@@ -37,9 +37,8 @@ bool is_break(QChar c)
 }
 
 // A row as drawn: control characters take a blank's place (a tab would otherwise jump to a tab stop).
-QString drawn(QStringView row)
+QString drawn(QString out)
 {
-    QString out = row.toString();
     for (QChar& c : out)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
@@ -128,6 +127,53 @@ protected:
 };
 
 }  // namespace
+
+QString ReceiveBox::LineText::mid(qsizetype from, qsizetype n) const
+{
+    if (utf16_mode_)
+        return utf16_.mid(from, n);
+    return QString::fromLatin1(latin1_.constData() + from, n);
+}
+
+void ReceiveBox::LineText::append_to(QString& out, qsizetype from, qsizetype n) const
+{
+    if (utf16_mode_)
+        out.append(QStringView(utf16_).mid(from, n));
+    else
+        out.append(QLatin1String(latin1_.constData() + from, n));
+}
+
+bool ReceiveBox::LineText::append(QStringView text)
+{
+    if (!utf16_mode_) {
+        const qsizetype old = latin1_.size();
+        latin1_.resize(old + text.size());
+        char* out = latin1_.data() + old;
+        // one pass without an early exit, so that it runs on whole vectors
+        char16_t any = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            any |= u;
+            out[i] = char(u);
+        }
+        if (any < 0x100)
+            return true;
+        latin1_.truncate(old);
+        utf16_ = QString::fromLatin1(latin1_);
+        latin1_ = QByteArray();
+        utf16_mode_ = true;
+    }
+    utf16_.append(text);
+    return false;
+}
+
+void ReceiveBox::LineText::remove_front(qsizetype n)
+{
+    if (utf16_mode_)
+        utf16_.remove(0, n);
+    else
+        latin1_.remove(0, n);
+}
 
 ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(parent), limit_(std::max<qsizetype>(1, limit))
 {
@@ -230,9 +276,8 @@ void ReceiveBox::layout_line(Line& l)
     l.breaks.clear();
     l.first_break = 0;
     l.tail_cells = 0;
-    const QStringView s(l.s);
     for (qsizetype o = l.start; o < l.end(); ++o) {
-        const int w = cells_of(s[o - l.base]);
+        const int w = cells_of(l.s.at(o - l.base));
         if (l.tail_cells + w > cols_ && l.tail_cells > 0) {
             l.breaks.push_back(o);
             l.tail_cells = w;
@@ -274,9 +319,11 @@ void ReceiveBox::append_chars(QStringView text)
     Line& l = lines_.back();
     const qsizetype rows_before = rows_of(l);
     const qsizetype from = l.end();
-    l.s.append(text);
+    const bool latin1 = l.s.append(text);
     size_ += text.size();
-    add_to_rows(l, text, from);
+    // Latin-1 characters take one cell each: a narrow line stays narrow and its rows follow from its length.
+    if (!latin1 || l.wide)
+        add_to_rows(l, text, from);
     total_rows_ += rows_of(l) - rows_before;
 }
 
@@ -293,7 +340,7 @@ void ReceiveBox::compact(Line& l)
 {
     const qsizetype dead = l.start - l.base;
     if (dead > 4096 && dead > l.s.size() / 2) {
-        l.s.remove(0, dead);
+        l.s.remove_front(dead);
         l.base = l.start;
     }
     if (l.first_break > 1024 && l.first_break > l.breaks.size() / 2) {
@@ -307,7 +354,7 @@ void ReceiveBox::cut_front(qsizetype chars)
 {
     Line& l = lines_.front();
     // a character in two halves goes whole
-    if (chars < l.length() && l.s[l.start + chars - l.base].isLowSurrogate())
+    if (chars < l.length() && l.s.at(l.start + chars - l.base).isLowSurrogate())
         ++chars;
     const qsizetype rows_before = rows_of(l);
     l.start += chars;
@@ -447,7 +494,7 @@ QString ReceiveBox::stream_text(qint64 from, qint64 to) const
         const qint64 a = std::max<qint64>(from, l.pos + l.start);
         const qint64 b = std::min<qint64>(to, l.pos + l.end());
         if (a < b)
-            out.append(QStringView(l.s).mid(qsizetype(a - l.pos) - l.base, qsizetype(b - a)));
+            l.s.append_to(out, qsizetype(a - l.pos) - l.base, qsizetype(b - a));
         if (l.pos + l.end() < to && i + 1 < lines_.size())
             out.append(QLatin1Char('\n'));
         else
@@ -677,7 +724,7 @@ void ReceiveBox::paintEvent(QPaintEvent*)
         const qsizetype rows = rows_of(l);
         const qsizetype a = row_start(l, r.sub);
         const qsizetype b = row_end(l, r.sub);
-        const QString row = drawn(QStringView(l.s).mid(a - l.base, b - a));
+        const QString row = drawn(l.s.mid(a - l.base, b - a));
         const qint64 ra = l.pos + a;
         const qint64 rb = l.pos + b;
         const bool last_row = r.sub + 1 == rows;
@@ -733,7 +780,7 @@ qint64 ReceiveBox::hit(const QPoint& at) const
     const Line& l = lines_[r.line];
     const qsizetype a = row_start(l, r.sub);
     const qsizetype b = row_end(l, r.sub);
-    const QString row = drawn(QStringView(l.s).mid(a - l.base, b - a));
+    const QString row = drawn(l.s.mid(a - l.base, b - a));
     const QFontMetricsF fm(font());
     qreal x = margin;
     qsizetype c = 0;
@@ -796,7 +843,7 @@ void ReceiveBox::mouseDoubleClickEvent(QMouseEvent* event)
         const qsizetype o = qsizetype(at - l.pos);
         if (o < l.start || o >= l.end())
             return false;
-        const QChar c = l.s[o - l.base];
+        const QChar c = l.s.at(o - l.base);
         return c.isLetterOrNumber() || c == QLatin1Char('_');
     };
     qint64 a = p, b = p;

@@ -93,10 +93,28 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A line's characters: a byte each while all of them are Latin-1 (hex text, ASCII), which halves what
+    // a hex box holds; UTF-16 from the first character that is not.
+    class LineText {
+    public:
+        qsizetype size() const { return utf16_mode_ ? utf16_.size() : latin1_.size(); }
+        QChar at(qsizetype i) const { return utf16_mode_ ? utf16_.at(i) : QChar(uchar(latin1_.at(i))); }
+        // Characters [from, from + n).
+        QString mid(qsizetype from, qsizetype n) const;
+        void append_to(QString& out, qsizetype from, qsizetype n) const;
+        // True when every character of `text` was Latin-1 and the line still holds one byte a character.
+        bool append(QStringView text);
+        void remove_front(qsizetype n);
+
+    private:
+        QByteArray latin1_;
+        QString utf16_;
+        bool utf16_mode_ = false;
+    };
     // One line. Offsets count from the line's first character ever (trimmed ones included), so rows keep
     // their places when the front of the line is trimmed.
     struct Line {
-        QString s;               // characters from offset `base` on
+        LineText s;              // characters from offset `base` on
         qsizetype base = 0;      // offset of s[0]
         qsizetype start = 0;     // offset of the first kept character (>= base)
         qint64 pos = 0;          // stream position of offset 0
