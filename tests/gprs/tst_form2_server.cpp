@@ -369,6 +369,8 @@ void Form2ServerTest::tcp_reads_are_bounded_and_the_tail_shown()
     });
     a->write(data);
     WAIT_FOR(got == data.size());
+    // The window shows a read once the event loop's pass is over: the last one may still be queued.
+    QCoreApplication::sendPostedEvents(t.form(), QEvent::MetaCall);
     QString tail;
     for (const QByteArray& b : std::as_const(reads))
         tail += QStringLiteral("127.0.0.1: \n") + (hex ? hex_text(b) : QString::fromLatin1(b)) + QStringLiteral("\n");
