@@ -402,8 +402,14 @@ void SettingsWindow::apply_clicked()
             hold_buttons(false);
         return;
     }
+    start_sequence(Timer4);
+}
+
+void SettingsWindow::start_sequence(VbTimer& timer)
+{
+    hold_buttons(true);
     write_step_ = 0;
-    Timer4.setEnabled(true);
+    timer.setEnabled(true);
 }
 
 void SettingsWindow::end_sequence(VbTimer& timer)

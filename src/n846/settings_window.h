@@ -159,6 +159,8 @@ protected:
     bool work_mode_incomplete() const;
     // The buttons held while a sequence runs, and given back when it ends.
     virtual void hold_buttons(bool held) = 0;
+    // Starts a button sequence: the buttons held, its steps from the first, its timer on.
+    void start_sequence(VbTimer& timer);
     // Ends a button sequence: its timer off, the buttons given back.
     void end_sequence(VbTimer& timer);
     // The rate the module reports: shown in the panel during a read-back, else told as set.

@@ -300,9 +300,7 @@ void Form15::heartbeat_clicked()
         refuse_incomplete();
         return;
     }
-    Timer1.setEnabled(true);
-    commanddisable();
-    write_step_ = 0;
+    start_sequence(Timer1);
 }
 
 void Form15::Timer1_Timer()
@@ -400,9 +398,7 @@ void Form15::power_clicked()
             }
         }
     }
-    Timer5.setEnabled(true);
-    commanddisable();
-    write_step_ = 0;
+    start_sequence(Timer5);
 }
 
 void Form15::Timer5_Timer()
