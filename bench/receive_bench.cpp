@@ -12,10 +12,14 @@
 //   RSS MB/MB      peak resident memory growth per MB received
 // and for a steady stream at 11,520 B/s the CPU share of one core, and for a long unbroken stream the
 // resident memory after the first MB and at the end.
+// With `--accessibility on` the accessibility layer is switched on as when a screen reader runs, and every
+// event the windows tell it is taken as a bridge to the bus takes it: the interface asked for, a text
+// change's text encoded in UTF-8 as the bus carries it.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/receive_bench [--runs 3]
 //                         [--only plain,Form16,N713K,Form8,Form12,Form23,Form2-client]
 //                         [--sizes 10k,100k,1M,4M] [--steady-s 5] [--stream-mb 40] [--stream-cap-s 60]
+//                         [--accessibility on]
 // A window that shows characters gets a burst whose last four bytes are letters, so that its end can be
 // recognised in the box.
 #include "bench_support.h"
@@ -34,6 +38,8 @@
 #include "shell/link/prompter.h"
 #include "shell/link/receive_box.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -58,6 +64,10 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace n713 {
 void register_comm(Link& link);
@@ -420,6 +430,7 @@ struct Options {
     double steady_s = 5;
     double stream_mb = 40;
     double stream_cap_s = 60;
+    bool accessibility = false;
 };
 
 qint64 size_of(const QString& text)
@@ -453,6 +464,8 @@ Options parse(const QStringList& args)
             o.stream_mb = v.toDouble();
         else if (k == QLatin1String("--stream-cap-s"))
             o.stream_cap_s = v.toDouble();
+        else if (k == QLatin1String("--accessibility"))
+            o.accessibility = v == QLatin1String("on");
     });
     return o;
 }
@@ -476,12 +489,47 @@ std::unique_ptr<Receiver> make_receiver(const QString& which)
     return nullptr;
 }
 
+// What an accessibility bridge does with each event before it goes on the bus.
+qint64 bridged_bytes = 0;
+void bridge(QAccessibleEvent* e)
+{
+    QAccessibleInterface* i = e->accessibleInterface();
+    if (!i)
+        return;
+    switch (e->type()) {
+    case QAccessible::TextInserted:
+        bridged_bytes += static_cast<QAccessibleTextInsertEvent*>(e)->textInserted().toUtf8().size();
+        break;
+    case QAccessible::TextRemoved:
+        bridged_bytes += static_cast<QAccessibleTextRemoveEvent*>(e)->textRemoved().toUtf8().size();
+        break;
+    case QAccessible::TextUpdated: {
+        auto* u = static_cast<QAccessibleTextUpdateEvent*>(e);
+        bridged_bytes += u->textRemoved().toUtf8().size() + u->textInserted().toUtf8().size();
+        break;
+    }
+    default:
+        bridged_bytes += i->text(QAccessible::Name).size();
+    }
+}
+
+void accessibility_on()
+{
+    QAccessible::installUpdateHandler(bridge);
+    if (QPlatformIntegration* p = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* a = p->accessibility())
+            a->setActive(true);
+    std::printf("accessibility on: %s\n", QAccessible::isActive() ? "yes" : "could not be switched on");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const Options opt = parse(app.arguments());
+    if (opt.accessibility)
+        accessibility_on();
     std::printf("%-13s %-8s %9s %9s %9s %8s %9s\n", "receiver", "burst", "read MB/s", "CPU s/MB", "shown ms",
                 "gap ms", "RSS MB/MB");
     quint32 seed = 1;
@@ -541,5 +589,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    if (opt.accessibility)
+        std::printf("bytes taken to the bus: %.1f MB\n", double(bridged_bytes) / (1 << 20));
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 needs to build, run and test nmodtool. Skips the work when all is there.
 set -euo pipefail
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-translations-l10n
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-private-dev qt6-serialport-dev libqt6sql6-sqlite qt6-translations-l10n
           fonts-wqy-microhei)
 missing=()
 for p in "${packages[@]}"; do

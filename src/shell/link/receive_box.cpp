@@ -18,17 +18,36 @@ namespace {
 
 constexpr int margin = 4;  // around the text, as a plain text box leaves
 
-// Character cells a character takes when a line is wrapped: two for the wide (East Asian) characters.
-int cells_of(QChar c)
+// East Asian wide characters: a row may break before and after each of them, as between words.
+bool is_wide(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u < 0x1100)
-        return 1;
-    if ((u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF && u != 0x303F) || (u >= 0xAC00 && u <= 0xD7A3)
-        || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-        || (u >= 0xFFE0 && u <= 0xFFE6))
-        return 2;
-    return 1;
+        return false;
+    return (u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF && u != 0x303F) || (u >= 0xAC00 && u <= 0xD7A3)
+           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+           || (u >= 0xFFE0 && u <= 0xFFE6);
+}
+
+// Wide punctuation that closes (no row starts with it) or opens (no row ends with it).
+bool closes(char16_t u)
+{
+    switch (u) {
+    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0xFF01:
+    case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool opens(char16_t u)
+{
+    switch (u) {
+    case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0xFF08:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool is_break(QChar c)
@@ -87,18 +106,104 @@ public:
     void setCursorPosition(int position) override { box()->set_selection(position, position); }
     QString text(int start, int end) const override { return box()->text_range(start, end); }
     int characterCount() const override { return int(box()->size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override
+    QRect characterRect(int offset) const override
     {
+        const QRect r = box()->character_rect(offset);
+        return QRect(box()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint at = box()->viewport()->mapFromGlobal(point);
+        if (!box()->viewport()->rect().contains(at))
+            return -1;
+        return int(box()->index_at(at));
+    }
+    void scrollToSubstring(int start, int) override { box()->scroll_to(start); }
+    // The box's one font over all its text, in the names Qt's own text boxes use.
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        if (offset < 0 || offset > characterCount()) {
+            *start = *end = -1;
+            return QString();
+        }
         *start = 0;
         *end = characterCount();
-        return QString();
+        const QFontInfo info(box()->font());
+        QString family = info.family();
+        for (const char* c : {"\\", ":", ",", "=", ";", "\""})
+            family.replace(QLatin1String(c), QLatin1Char('\\') + QLatin1String(c));
+        const QPalette& pal = box()->palette();
+        const auto rgb = [](const QColor& c) {
+            return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+        };
+        const QFont::Style style = info.style();
+        return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;text-align:left;"
+                              "color:%5;background-color:%6;")
+            .arg(family)
+            .arg(qRound(info.pointSizeF()))
+            .arg(QLatin1String(info.weight() > QFont::Normal ? "bold" : "normal"))
+            .arg(QLatin1String(style == QFont::StyleItalic    ? "italic"
+                               : style == QFont::StyleOblique ? "oblique"
+                                                              : "normal"))
+            .arg(rgb(pal.color(QPalette::Text)), rgb(pal.color(QPalette::Base)));
+    }
+    // Lines are the rows as shown, as in Qt's own text boxes; a character is a whole pair of halves.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        const int n = characterCount();
+        if (type == QAccessible::LineBoundary || type == QAccessible::CharBoundary) {
+            if (offset < 0 || offset > n || (type == QAccessible::CharBoundary && offset == n)) {
+                *start = *end = -1;
+                return QString();
+            }
+            if (type == QAccessible::LineBoundary)
+                return line_text(offset, start, end);
+            *start = offset;
+            *end = offset + 1;
+            const QString pair = box()->text_range(offset, offset + 2);
+            if (pair.size() == 2 && pair[0].isHighSurrogate() && pair[1].isLowSurrogate())
+                *end = offset + 2;
+            return box()->text_range(*start, *end);
+        }
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        const auto row = box()->row_bounds(offset);
+        if (row.first == 0 || offset < 0 || offset > characterCount()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return line_text(int(row.first) - 1, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        int s = 0, e = 0;
+        line_text(offset, &s, &e);
+        if (offset < 0 || e >= characterCount()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return line_text(e, start, end);
     }
 
 private:
     ReceiveBox* box() const { return static_cast<ReceiveBox*>(widget()); }
+    // The shown row holding `offset`, with the line break that ends it.
+    QString line_text(int offset, int* start, int* end) const
+    {
+        const auto row = box()->row_bounds(offset);
+        qsizetype e = row.second;
+        if (e < box()->size() && box()->text_range(e, e + 1) == QLatin1String("\n"))
+            ++e;
+        *start = int(row.first);
+        *end = int(e);
+        return box()->text_range(row.first, e);
+    }
 };
 
 QAccessibleInterface* accessible_factory(const QString& class_name, QObject* object)
@@ -143,7 +248,7 @@ void ReceiveBox::LineText::append_to(QString& out, qsizetype from, qsizetype n) 
         out.append(QLatin1String(latin1_.constData() + from, n));
 }
 
-bool ReceiveBox::LineText::append(QStringView text)
+void ReceiveBox::LineText::append(QStringView text)
 {
     if (!utf16_mode_) {
         const qsizetype old = latin1_.size();
@@ -157,14 +262,13 @@ bool ReceiveBox::LineText::append(QStringView text)
             out[i] = char(u);
         }
         if (any < 0x100)
-            return true;
+            return;
         latin1_.truncate(old);
         utf16_ = QString::fromLatin1(latin1_);
         latin1_ = QByteArray();
         utf16_mode_ = true;
     }
     utf16_.append(text);
-    return false;
 }
 
 void ReceiveBox::LineText::remove_front(qsizetype n)
@@ -173,6 +277,64 @@ void ReceiveBox::LineText::remove_front(qsizetype n)
         utf16_.remove(0, n);
     else
         latin1_.remove(0, n);
+}
+
+// ---- advances ----
+
+int ReceiveBox::Advances::measure(const QString& s) const
+{
+    return std::clamp(qRound(metrics_->horizontalAdvance(s) * 64), 0, 0xFFFE);
+}
+
+void ReceiveBox::Advances::set_font(const QFont& font)
+{
+    metrics_ = std::make_unique<QFontMetricsF>(font);
+    const int blank = measure(QStringLiteral(" "));
+    for (int u = 0; u < 256; ++u)
+        latin1_[u] = u < 0x20 ? blank : measure(QString(QChar(char16_t(u))));
+    other_.clear();
+    pairs_.clear();
+    lone_half_ = measure(QString(QChar(0xFFFD)));
+}
+
+int ReceiveBox::Advances::of(char16_t u)
+{
+    if (u < 0x100)
+        return latin1_[u];
+    if (other_.empty())
+        other_.assign(0x10000, 0xFFFF);
+    quint16& a = other_[u];
+    if (a == 0xFFFF)
+        a = quint16(measure(QString(QChar(u))));
+    return a;
+}
+
+int ReceiveBox::Advances::pair(char16_t high, char16_t low)
+{
+    const char32_t key = QChar::surrogateToUcs4(high, low);
+    const auto it = pairs_.constFind(key);
+    if (it != pairs_.constEnd())
+        return *it;
+    const QChar both[2] = {QChar(high), QChar(low)};
+    const int a = measure(QString(both, 2));
+    pairs_.insert(key, a);
+    return a;
+}
+
+// The advance of the character at `offset`: a pair of halves takes its width on the first half.
+int ReceiveBox::advance(const Line& l, qsizetype offset) const
+{
+    const char16_t u = l.at(offset);
+    if (u < 0x100)
+        return advances_.latin1(u);
+    if (QChar::isHighSurrogate(u)) {
+        if (offset + 1 < l.end() && QChar::isLowSurrogate(l.at(offset + 1)))
+            return advances_.pair(u, l.at(offset + 1));
+        return advances_.lone_half();
+    }
+    if (QChar::isLowSurrogate(u))
+        return offset > l.base && QChar::isHighSurrogate(l.at(offset - 1)) ? 0 : advances_.lone_half();
+    return advances_.of(u);
 }
 
 ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(parent), limit_(std::max<qsizetype>(1, limit))
@@ -203,9 +365,9 @@ ReceiveBox::~ReceiveBox() = default;
 void ReceiveBox::set_limit(qsizetype chars)
 {
     limit_ = std::max<qsizetype>(1, chars);
-    const bool at_end = top_row_ >= total_rows_ - page_rows();
+    const bool follow = at_end();
     trim();
-    sync_scroll(at_end);
+    sync_scroll(follow);
     viewport()->update();
 }
 
@@ -233,22 +395,11 @@ size_t ReceiveBox::line_at(qint64 p) const
     return it == lines_.begin() ? 0 : size_t(it - lines_.begin()) - 1;
 }
 
-qsizetype ReceiveBox::rows_of(const Line& l) const
-{
-    if (l.wide)
-        return 1 + qsizetype(l.breaks.size() - l.first_break);
-    if (l.end() <= l.start)
-        return 1;
-    return 1 + (l.end() - 1) / cols_ - l.start / cols_;
-}
-
 qsizetype ReceiveBox::row_start(const Line& l, qsizetype sub) const
 {
     if (sub <= 0)
         return l.start;
-    if (l.wide)
-        return l.breaks[l.first_break + size_t(sub) - 1];
-    return (l.start / cols_ + sub) * cols_;
+    return l.breaks[l.first_break + size_t(sub) - 1];
 }
 
 qsizetype ReceiveBox::row_end(const Line& l, qsizetype sub) const
@@ -256,60 +407,68 @@ qsizetype ReceiveBox::row_end(const Line& l, qsizetype sub) const
     return sub + 1 >= rows_of(l) ? l.end() : row_start(l, sub + 1);
 }
 
-// A narrow line becomes wide: its rows up to offset `end` (all narrow) as breaks.
-void ReceiveBox::make_wide(Line& l, qsizetype end)
+qsizetype ReceiveBox::sub_of(const Line& l, qsizetype offset) const
 {
-    l.wide = true;
-    l.breaks.clear();
-    l.first_break = 0;
-    qsizetype row = (l.start / cols_) * cols_;
-    for (qsizetype k = l.start / cols_ + 1; k * cols_ < end; ++k) {
-        row = k * cols_;
-        l.breaks.push_back(row);
-    }
-    l.tail_cells = int(end - row);
+    const auto first = l.breaks.begin() + qsizetype(l.first_break);
+    return qsizetype(std::upper_bound(first, l.breaks.end(), offset) - first);
 }
 
-// The rows of a wide line laid out afresh from its first kept character.
-void ReceiveBox::layout_line(Line& l)
+// The rows of the line's characters from offset `from` on, after the rows of those before it, whose last
+// row is `t`. A row takes characters while they fit; one that does not fit starts a new row at the last
+// place in the row where it may break (after a blank or a ":", before or after a wide character), else at
+// itself. Blanks never start a row: they hang past its end, as in other text boxes. A row holds at least
+// one character, and never begins between the halves of a pair or before a character of no width.
+void ReceiveBox::lay_out(Line& l, qsizetype from, Tail& t) const
 {
-    l.breaks.clear();
-    l.first_break = 0;
-    l.tail_cells = 0;
-    for (qsizetype o = l.start; o < l.end(); ++o) {
-        const int w = cells_of(l.s.at(o - l.base));
-        if (l.tail_cells + w > cols_ && l.tail_cells > 0) {
-            l.breaks.push_back(o);
-            l.tail_cells = w;
-        } else {
-            l.tail_cells += w;
+    const qint64 room = row_width_;
+    const qsizetype end = l.end();
+    const auto start_row = [&l, &t](qsizetype at, qint64 width) {
+        l.breaks.push_back(at);
+        t.start = at;
+        t.width = width;
+        t.fit = -1;
+    };
+    // what came before the character: it may break after a ":" and around wide characters
+    char16_t prev = from > l.start ? l.at(from - 1) : 0;
+    bool prev_wide = prev >= 0x1100 && is_wide(prev);
+    for (qsizetype o = from; o < end; ++o) {
+        const char16_t u = l.at(o);
+        const int w = u < 0x100 ? advances_.latin1(u) : advance(l, o);
+        if (u <= 0x20) {
+            t.width += w;
+            t.fit = o + 1;
+            t.fit_width = t.width;
+            prev = u;
+            prev_wide = false;
+            continue;
         }
+        const bool wide = u >= 0x1100 && is_wide(u);
+        if (o > t.start && (prev == ':' || wide || prev_wide) && !(wide && closes(u)) && !(prev_wide && opens(prev))) {
+            t.fit = o;
+            t.fit_width = t.width;
+        }
+        if (w > 0 && t.width + w > room && o > t.start) {
+            if (t.fit > t.start)
+                start_row(t.fit, t.width - t.fit_width);
+            else
+                start_row(o, 0);
+            if (t.width + w > room && o > t.start)
+                start_row(o, 0);
+        }
+        t.width += w;
+        prev = u;
+        prev_wide = wide;
     }
 }
 
-// `added` was appended to the line at offset `from`: its rows.
-void ReceiveBox::add_to_rows(Line& l, QStringView added, qsizetype from)
+// The line's rows laid out afresh from its first kept character; `t` gets its last row.
+void ReceiveBox::restart_rows(Line& l, Tail& t) const
 {
-    if (!l.wide) {
-        qsizetype k = 0;
-        while (k < added.size() && cells_of(added[k]) == 1)
-            ++k;
-        if (k == added.size())
-            return;
-        // the narrow part before the first wide character keeps its rows
-        make_wide(l, from + k);
-        added = added.mid(k);
-        from += k;
-    }
-    for (qsizetype i = 0; i < added.size(); ++i) {
-        const int w = cells_of(added[i]);
-        if (l.tail_cells + w > cols_ && l.tail_cells > 0) {
-            l.breaks.push_back(from + i);
-            l.tail_cells = w;
-        } else {
-            l.tail_cells += w;
-        }
-    }
+    l.breaks.clear();
+    l.first_break = 0;
+    t = Tail();
+    t.start = l.start;
+    lay_out(l, l.start, t);
 }
 
 void ReceiveBox::append_chars(QStringView text)
@@ -319,11 +478,9 @@ void ReceiveBox::append_chars(QStringView text)
     Line& l = lines_.back();
     const qsizetype rows_before = rows_of(l);
     const qsizetype from = l.end();
-    const bool latin1 = l.s.append(text);
+    l.s.append(text);
     size_ += text.size();
-    // Latin-1 characters take one cell each: a narrow line stays narrow and its rows follow from its length.
-    if (!latin1 || l.wide)
-        add_to_rows(l, text, from);
+    lay_out(l, from, tail_);
     total_rows_ += rows_of(l) - rows_before;
 }
 
@@ -332,8 +489,27 @@ void ReceiveBox::new_line()
     Line n;
     n.pos = end_pos() + 1;
     lines_.push_back(std::move(n));
+    tail_ = Tail();
     size_ += 1;
     total_rows_ += 1;
+}
+
+// Text at the end: CR LF, CR or LF each one line break.
+void ReceiveBox::add_text(QStringView t)
+{
+    qsizetype from = 0;
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t[i];
+        if (!is_break(c))
+            continue;
+        append_chars(t.mid(from, i - from));
+        new_line();
+        if (c == QLatin1Char('\r') && i + 1 < n && t[i + 1] == QLatin1Char('\n'))
+            ++i;
+        from = i + 1;
+    }
+    append_chars(t.mid(from));
 }
 
 void ReceiveBox::compact(Line& l)
@@ -353,16 +529,15 @@ void ReceiveBox::compact(Line& l)
 void ReceiveBox::cut_front(qsizetype chars)
 {
     Line& l = lines_.front();
-    // a character in two halves goes whole
-    if (chars < l.length() && l.s.at(l.start + chars - l.base).isLowSurrogate())
+    // a pair of halves goes whole
+    if (chars < l.length() && QChar::isLowSurrogate(l.at(l.start + chars))
+        && QChar::isHighSurrogate(l.at(l.start + chars - 1)))
         ++chars;
     const qsizetype rows_before = rows_of(l);
     l.start += chars;
     size_ -= chars;
-    if (l.wide) {
-        while (l.first_break < l.breaks.size() && l.breaks[l.first_break] <= l.start)
-            ++l.first_break;
-    }
+    while (l.first_break < l.breaks.size() && l.breaks[l.first_break] <= l.start)
+        ++l.first_break;
     compact(l);
     const qsizetype gone = rows_before - rows_of(l);
     total_rows_ -= gone;
@@ -407,47 +582,47 @@ void ReceiveBox::append(QStringView text)
     ends_cr_ = text.back() == QLatin1Char('\r');
     if (t.isEmpty())
         return;
-    const bool at_end = top_row_ >= total_rows_ - page_rows();
-    const qsizetype size_before = size_;
-    bool dropped_all = false;
+    const bool tell = QAccessible::isActive();
+    const bool follow = at_end();
     // What is older than the newest `limit` characters never enters: a line break is at most two of the
     // given characters, so the last 2 * limit of them hold all that stays.
     if (t.size() > 2 * limit_) {
         t = t.right(2 * limit_);
+        const QString old = tell ? ReceiveBox::text() : QString();
         const qint64 next = end_pos() + 1;
         lines_.clear();
         lines_.emplace_back();
         lines_.back().pos = next;
+        tail_ = Tail();
         size_ = 0;
         total_rows_ = 1;
         top_ = {};
         top_row_ = 0;
-        dropped_all = true;
+        if (!old.isEmpty()) {
+            QAccessibleTextRemoveEvent e(this, 0, old);
+            QAccessible::updateAccessibility(&e);
+        }
     }
+    const qint64 first_before = first_pos();
     const qint64 start_pos = end_pos();
-    qsizetype from = 0;
-    const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        if (!is_break(c))
-            continue;
-        append_chars(t.mid(from, i - from));
-        new_line();
-        if (c == QLatin1Char('\r') && i + 1 < n && t[i + 1] == QLatin1Char('\n'))
-            ++i;
-        from = i + 1;
-    }
-    append_chars(t.mid(from));
+    add_text(t);
+    // what the bound takes from the old text, for assistive tools
+    QString front;
+    if (tell && size_ > limit_)
+        front = stream_text(first_before, std::min(start_pos, first_before + (size_ - limit_) + 1));
     trim();
-    sync_scroll(at_end, true);
+    sync_scroll(follow, true);
     request_paint();
     emit textChanged();
-    if (QAccessible::isActive()) {
-        if (!dropped_all && size_before + (end_pos() - start_pos) == size_) {
-            QAccessibleTextInsertEvent e(this, int(size_before), text_range(size_before, size_));
+    if (tell) {
+        const qint64 gone = first_pos() - first_before;
+        if (gone > 0 && !front.isEmpty()) {
+            QAccessibleTextRemoveEvent e(this, 0, front.left(qsizetype(std::min<qint64>(gone, front.size()))));
             QAccessible::updateAccessibility(&e);
-        } else {
-            QAccessibleTextUpdateEvent e(this, 0, QString(), ReceiveBox::text());
+        }
+        const qint64 from = std::max(start_pos, first_pos());
+        if (end_pos() > from) {
+            QAccessibleTextInsertEvent e(this, int(to_index(from)), stream_text(from, end_pos()));
             QAccessible::updateAccessibility(&e);
         }
     }
@@ -461,10 +636,12 @@ void ReceiveBox::set_text(QStringView text)
 
 void ReceiveBox::clear()
 {
+    const QString old = QAccessible::isActive() ? text() : QString();
     const qint64 next = end_pos() + 1;  // positions go on: an old selection points at nothing kept
     lines_.clear();
     lines_.emplace_back();
     lines_.back().pos = next;
+    tail_ = Tail();
     size_ = 0;
     total_rows_ = 1;
     ends_cr_ = false;
@@ -472,12 +649,24 @@ void ReceiveBox::clear()
     top_row_ = 0;
     anchor_ = caret_ = next;
     dragging_ = false;
+    drag_scroll_.stop();
     sync_scroll(false);
     viewport()->update();
     emit textChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent e(this, 0, QString(), QString());
+    if (!old.isEmpty()) {
+        QAccessibleTextRemoveEvent e(this, 0, old);
         QAccessible::updateAccessibility(&e);
+    }
+}
+
+// Sizes and rows counted again from the lines.
+void ReceiveBox::recount()
+{
+    size_ = qsizetype(lines_.size()) - 1;
+    total_rows_ = 0;
+    for (const Line& l : lines_) {
+        size_ += l.length();
+        total_rows_ += rows_of(l);
     }
 }
 
@@ -569,7 +758,7 @@ void ReceiveBox::selection_changed()
 
 int ReceiveBox::row_height() const
 {
-    return std::max(1, QFontMetrics(font()).lineSpacing());
+    return std::max(1, QFontMetrics(draw_font_).lineSpacing());
 }
 
 int ReceiveBox::page_rows() const
@@ -579,34 +768,38 @@ int ReceiveBox::page_rows() const
 
 void ReceiveBox::relayout()
 {
-    const QFontMetricsF fm(font());
-    qreal widest = 1;
-    for (char16_t c = 0x20; c < 0x7F; ++c)
-        widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
-    cell_width_ = widest;
-    const bool at_end = top_row_ >= total_rows_ - page_rows();
-    cols_ = std::max(1, int((viewport()->width() - 2 * margin) / cell_width_));
-    total_rows_ = 0;
-    qsizetype top_row = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        Line& l = lines_[i];
-        if (l.wide)
-            layout_line(l);
-        if (i == top_.line)
-            top_row = total_rows_;
-        total_rows_ += rows_of(l);
+    const bool follow = at_end();
+    QFont f = font();
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    const qint64 room = std::max(1, viewport()->width() - 2 * margin) * qint64(64);
+    const bool new_font = f != draw_font_ || f.key() != draw_font_.key() || !advances_.ready();
+    if (new_font) {
+        draw_font_ = f;
+        advances_.set_font(draw_font_);
     }
-    top_.sub = std::min(top_.sub, rows_of(lines_[top_.line]) - 1);
-    top_row_ = top_row + top_.sub;
-    sync_scroll(at_end);
+    if (new_font || room != row_width_) {
+        // the top row stays in the line it was in
+        row_width_ = room;
+        total_rows_ = 0;
+        Tail t;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            restart_rows(lines_[i], i + 1 == lines_.size() ? tail_ : t);
+            if (i == top_.line)
+                top_row_ = total_rows_;
+            total_rows_ += rows_of(lines_[i]);
+        }
+        top_.sub = std::min(top_.sub, rows_of(lines_[top_.line]) - 1);
+        top_row_ += top_.sub;
+    }
+    sync_scroll(follow);
     viewport()->update();
 }
 
-void ReceiveBox::move_top_to(qsizetype row)
+// Where row number `row` lies: walked to from the nearest of the first row, the top row shown and the last.
+ReceiveBox::RowRef ReceiveBox::ref_of_row(qsizetype row) const
 {
     row = std::clamp<qsizetype>(row, 0, total_rows_ - 1);
-    if (row == top_row_)
-        return;
     size_t line;
     qsizetype first;  // number of the line's first row
     if (total_rows_ - row < std::abs(row - top_row_) && total_rows_ - row < row) {
@@ -627,13 +820,36 @@ void ReceiveBox::move_top_to(qsizetype row)
         first += rows_of(lines_[line]);
         ++line;
     }
-    top_ = {line, row - first};
+    return {line, row - first};
+}
+
+// The number of the row that holds stream position `p`.
+qsizetype ReceiveBox::row_of(qint64 p) const
+{
+    const size_t i = line_at(p);
+    qsizetype first = top_row_ - top_.sub;
+    size_t line = top_.line;
+    while (line > i)
+        first -= rows_of(lines_[--line]);
+    while (line < i)
+        first += rows_of(lines_[line++]);
+    const Line& l = lines_[i];
+    return first + sub_of(l, qsizetype(std::clamp(p - l.pos, qint64(l.start), qint64(l.end()))));
+}
+
+void ReceiveBox::move_top_to(qsizetype row)
+{
+    row = std::clamp<qsizetype>(row, 0, total_rows_ - 1);
+    if (row == top_row_)
+        return;
+    top_ = ref_of_row(row);
     top_row_ = row;
 }
 
 void ReceiveBox::sync_scroll(bool follow_end, bool paint_later)
 {
-    const qsizetype last_top = std::max<qsizetype>(0, total_rows_ - page_rows());
+    shown_rows_ = page_rows();
+    const qsizetype last_top = std::max<qsizetype>(0, total_rows_ - shown_rows_);
     if (follow_end || top_row_ > last_top)
         move_top_to(last_top);
     syncing_ = true;
@@ -642,7 +858,7 @@ void ReceiveBox::sync_scroll(bool follow_end, bool paint_later)
     auto* bar = static_cast<HeldBar*>(verticalScrollBar());
     bar->held = paint_later;
     bar->setRange(0, int(last_top));
-    bar->setPageStep(page_rows());
+    bar->setPageStep(shown_rows_);
     bar->setSingleStep(1);
     bar->setValue(int(top_row_));
     bar->held = false;
@@ -703,21 +919,73 @@ void ReceiveBox::changeEvent(QEvent* event)
         relayout();
 }
 
+// ---- positions on the screen ----
+
+qreal ReceiveBox::x_in_row(const Line& l, qsizetype row_from, qsizetype offset) const
+{
+    qint64 w = 0;
+    for (qsizetype o = row_from; o < offset; ++o)
+        w += advance(l, o);
+    return margin + w / 64.0;
+}
+
+std::pair<qsizetype, qsizetype> ReceiveBox::row_bounds(qsizetype index) const
+{
+    const qint64 p = to_stream(std::clamp<qsizetype>(index, 0, size_));
+    const Line& l = lines_[line_at(p)];
+    const qsizetype sub = sub_of(l, qsizetype(p - l.pos));
+    return {to_index(l.pos + row_start(l, sub)), to_index(l.pos + row_end(l, sub))};
+}
+
+QRect ReceiveBox::character_rect(qsizetype index) const
+{
+    const qint64 p = to_stream(std::clamp<qsizetype>(index, 0, size_));
+    const Line& l = lines_[line_at(p)];
+    const qsizetype o = qsizetype(p - l.pos);
+    const qsizetype sub = sub_of(l, o);
+    const qreal x = x_in_row(l, row_start(l, sub), o);
+    const qreal w = (o < l.end() ? advance(l, o) : advances_.latin1(u' ')) / 64.0;
+    const int rh = row_height();
+    const int y = margin + int(row_of(p) - top_row_) * rh;
+    return QRect(QPoint(qRound(x), y), QPoint(std::max(qRound(x), qRound(x + w) - 1), y + rh - 1));
+}
+
+qsizetype ReceiveBox::index_at(const QPoint& at) const
+{
+    return to_index(hit(at));
+}
+
+void ReceiveBox::scroll_to(qsizetype index)
+{
+    ensure_visible(to_stream(std::clamp<qsizetype>(index, 0, size_)));
+    viewport()->update();
+}
+
+void ReceiveBox::ensure_visible(qint64 p)
+{
+    const qsizetype row = row_of(p);
+    if (row < top_row_)
+        move_top_to(row);
+    else if (row >= top_row_ + page_rows())
+        move_top_to(row - page_rows() + 1);
+    sync_scroll(false);
+}
+
 // ---- painting and the mouse ----
 
 void ReceiveBox::paintEvent(QPaintEvent*)
 {
     last_paint_.start();
     QPainter p(viewport());
-    const QFontMetricsF fm(font());
+    const QFontMetricsF fm(draw_font_);
     const int rh = row_height();
     const QPalette::ColorGroup group = isEnabled() ? (hasFocus() ? QPalette::Active : QPalette::Inactive)
                                                    : QPalette::Disabled;
     const QColor text_colour = palette().color(group, QPalette::Text);
-    const qint64 s0 = std::min(anchor_, caret_);
+    const qint64 s0 = std::max(std::min(anchor_, caret_), first_pos());
     const qint64 s1 = std::max(anchor_, caret_);
     const int height = viewport()->height();
-    p.setFont(font());
+    p.setFont(draw_font_);
     RowRef r = top_;
     for (int y = margin; y < height && r.line < lines_.size(); y += rh) {
         const Line& l = lines_[r.line];
@@ -734,12 +1002,12 @@ void ReceiveBox::paintEvent(QPaintEvent*)
         // the selection: its part of this row, and a blank's width for a line break it takes in
         const bool takes_break = last_row && r.line + 1 < lines_.size() && s0 <= rb && s1 > rb;
         if (s0 < s1 && s0 <= rb && s1 > ra && (s0 < rb || takes_break)) {
-            const qsizetype c0 = qsizetype(std::max(s0, ra) - ra);
-            const qsizetype c1 = qsizetype(std::min(s1, rb) - ra);
-            const qreal x1 = margin + fm.horizontalAdvance(row.left(c0));
-            qreal x2 = margin + fm.horizontalAdvance(row.left(c1));
+            const qsizetype c0 = qsizetype(std::max(s0, ra) - l.pos);
+            const qsizetype c1 = qsizetype(std::min(s1, rb) - l.pos);
+            const qreal x1 = x_in_row(l, a, c0);
+            qreal x2 = x1 + (x_in_row(l, c0, c1) - margin);
             if (takes_break)
-                x2 += fm.horizontalAdvance(QLatin1Char(' '));
+                x2 += advances_.latin1(u' ') / 64.0;
             const QRectF band(x1, y, x2 - x1, rh);
             p.fillRect(band, palette().brush(group, QPalette::Highlight));
             p.save();
@@ -749,7 +1017,7 @@ void ReceiveBox::paintEvent(QPaintEvent*)
             p.restore();
         }
         if (caret_shown_ && !read_only_ && caret_ >= ra && (caret_ < rb || (last_row && caret_ == rb))) {
-            const qreal x = margin + fm.horizontalAdvance(row.left(qsizetype(caret_ - ra)));
+            const qreal x = x_in_row(l, a, qsizetype(caret_ - l.pos));
             p.setPen(text_colour);
             p.drawLine(QPointF(x, y), QPointF(x, y + rh - 1));
         }
@@ -760,40 +1028,35 @@ void ReceiveBox::paintEvent(QPaintEvent*)
     }
 }
 
-qint64 ReceiveBox::hit(const QPoint& at) const
+// The position in row `r` nearest to x.
+qint64 ReceiveBox::hit_in_row(RowRef r, qreal x) const
 {
-    const int rh = row_height();
-    qsizetype k = at.y() < margin ? -1 : (at.y() - margin) / rh;
-    if (k < 0)
-        k = 0;
-    RowRef r = top_;
-    for (; k > 0; --k) {
-        if (r.sub + 1 < rows_of(lines_[r.line])) {
-            ++r.sub;
-        } else if (r.line + 1 < lines_.size()) {
-            ++r.line;
-            r.sub = 0;
-        } else {
-            return end_pos();
-        }
-    }
     const Line& l = lines_[r.line];
     const qsizetype a = row_start(l, r.sub);
     const qsizetype b = row_end(l, r.sub);
-    const QString row = drawn(l.s.mid(a - l.base, b - a));
-    const QFontMetricsF fm(font());
-    qreal x = margin;
-    qsizetype c = 0;
-    for (; c < row.size(); ++c) {
-        const qreal w = fm.horizontalAdvance(row[c]);
-        if (at.x() < x + w / 2)
+    qreal left = margin;
+    qsizetype o = a;
+    for (; o < b; ++o) {
+        const qreal w = advance(l, o) / 64.0;
+        if (x < left + w / 2)
             break;
-        x += w;
+        left += w;
     }
+    // never between the halves of a pair
+    if (o > a && o < l.end() && QChar::isLowSurrogate(l.at(o)) && QChar::isHighSurrogate(l.at(o - 1)))
+        --o;
     // the end of a wrapped row is the start of the next: a click past it stays on this row's last character
-    if (c == row.size() && b < l.end() && c > 0)
-        --c;
-    return l.pos + a + c;
+    if (o == b && b < l.end() && o > a)
+        o = step(l.pos + o, -1) - l.pos;
+    return l.pos + o;
+}
+
+qint64 ReceiveBox::hit(const QPoint& at) const
+{
+    const qsizetype k = at.y() < margin ? 0 : (at.y() - margin) / row_height();
+    if (top_row_ + k >= total_rows_)
+        return end_pos();
+    return hit_in_row(ref_of_row(top_row_ + k), at.x());
 }
 
 void ReceiveBox::mousePressEvent(QMouseEvent* event)
@@ -802,10 +1065,25 @@ void ReceiveBox::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    caret_ = hit(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    // a third click where the second was: the whole line with its line break
+    if (since_double_click_.isValid() && since_double_click_.elapsed() < QApplication::doubleClickInterval()
+        && (at - double_click_at_).manhattanLength() < QApplication::startDragDistance()) {
+        since_double_click_.invalidate();
+        const Line& l = lines_[line_at(hit(at))];
+        anchor_ = l.pos + l.start;
+        caret_ = std::min(l.pos + l.end() + 1, end_pos());
+        dragging_ = false;
+        selection_changed();
+        if (has_selection() && QApplication::clipboard()->supportsSelection())
+            QApplication::clipboard()->setText(selected_text(), QClipboard::Selection);
+        return;
+    }
+    caret_ = hit(at);
     if (!(event->modifiers() & Qt::ShiftModifier))
         anchor_ = caret_;
     dragging_ = true;
+    drag_at_ = at;
     selection_changed();
 }
 
@@ -813,12 +1091,41 @@ void ReceiveBox::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_)
         return;
-    const QPoint at = event->position().toPoint();
-    if (at.y() < 0)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (at.y() > viewport()->height())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    caret_ = hit(at);
+    drag_at_ = event->position().toPoint();
+    // past the top or the bottom the view scrolls while the mouse is held, moved or not
+    const bool outside = drag_at_.y() < 0 || drag_at_.y() >= viewport()->height();
+    if (outside && !drag_scroll_.isActive())
+        drag_scroll_.start(100, this);
+    else if (!outside)
+        drag_scroll_.stop();
+    caret_ = hit(drag_at_);
+    selection_changed();
+}
+
+void ReceiveBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != drag_scroll_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (!dragging_) {
+        drag_scroll_.stop();
+        return;
+    }
+    const int h = viewport()->height();
+    const int beyond = drag_at_.y() < 0 ? -drag_at_.y() : drag_at_.y() - h + 1;
+    if (beyond <= 0) {
+        drag_scroll_.stop();
+        return;
+    }
+    // the farther past the edge, the faster
+    const int d = std::max(7, beyond);
+    drag_scroll_.start(std::max(1, 4900 / (d * d)), this);
+    verticalScrollBar()->triggerAction(drag_at_.y() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                        : QAbstractSlider::SliderSingleStepAdd);
+    caret_ = hit(QPoint(drag_at_.x(), std::clamp(drag_at_.y(), 0, h - 1)));
+    if (drag_at_.y() >= h && top_row_ + page_rows() >= total_rows_)
+        caret_ = end_pos();
     selection_changed();
 }
 
@@ -826,6 +1133,7 @@ void ReceiveBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
+        drag_scroll_.stop();
         if (has_selection() && QApplication::clipboard()->supportsSelection())
             QApplication::clipboard()->setText(selected_text(), QClipboard::Selection);
     }
@@ -835,15 +1143,17 @@ void ReceiveBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    since_double_click_.start();
+    double_click_at_ = event->position().toPoint();
     // the word under the pointer
-    const qint64 p = hit(event->position().toPoint());
+    const qint64 p = hit(double_click_at_);
     const size_t i = line_at(p);
     const Line& l = lines_[i];
     const auto word = [&l](qint64 at) {
         const qsizetype o = qsizetype(at - l.pos);
         if (o < l.start || o >= l.end())
             return false;
-        const QChar c = l.s.at(o - l.base);
+        const QChar c = l.at(o);
         return c.isLetterOrNumber() || c == QLatin1Char('_');
     };
     qint64 a = p, b = p;
@@ -853,50 +1163,183 @@ void ReceiveBox::mouseDoubleClickEvent(QMouseEvent* event)
         ++b;
     anchor_ = a;
     caret_ = b;
+    dragging_ = false;
     selection_changed();
 }
 
 // ---- keys, menu, typing ----
 
+// The selection is replaced in place: the lines it touches are built again from their kept ends and the
+// new text, the lines after it move by the change.
 void ReceiveBox::replace_selection(const QString& with)
 {
-    const qsizetype from = selection_start();
-    const qsizetype to = selection_end();
-    const QString before = text_range(0, from);
-    const QString after = text_range(to, size_);
-    const int top = int(top_row_);
-    clear();
-    append(before);
-    append(with);
-    const qsizetype caret = size_;
-    append(after);
+    const bool tell = QAccessible::isActive();
+    const qint64 a = to_stream(selection_start());
+    const qint64 b = to_stream(selection_end());
+    const qsizetype at = selection_start();
+    const QString removed = tell ? stream_text(a, b) : QString();
+    const size_t i = line_at(a);
+    const size_t j = line_at(b);
+    const Line& li = lines_[i];
+    const Line& lj = lines_[j];
+    const qint64 line_from = li.pos + li.start;
+    const QString head = li.s.mid(li.start - li.base, qsizetype(a - line_from));
+    const qsizetype b_off = qsizetype(b - lj.pos);
+    const QString tail = lj.s.mid(b_off - lj.base, lj.end() - b_off);
+    const qint64 old_end = lj.pos + lj.end();
+    std::deque<Line> rest(std::make_move_iterator(lines_.begin() + qsizetype(j) + 1),
+                          std::make_move_iterator(lines_.end()));
+    lines_.erase(lines_.begin() + qsizetype(i), lines_.end());
+    Line fresh;
+    fresh.pos = line_from;
+    lines_.push_back(std::move(fresh));
+    tail_ = Tail();
+    append_chars(head);
+    add_text(with);
+    const qint64 caret = end_pos();
+    append_chars(tail);
+    const qint64 shift = end_pos() - old_end;
+    for (Line& l : rest) {
+        l.pos += shift;
+        lines_.push_back(std::move(l));
+    }
+    if (!rest.empty())
+        restart_rows(lines_.back(), tail_);  // where the line that is last again takes what comes
     ends_cr_ = false;
-    set_selection(caret, caret);
-    move_top_to(top);
+    recount();
+    const qsizetype top = top_row_;
+    top_ = {};
+    top_row_ = 0;
+    move_top_to(std::min(top, total_rows_ - 1));
+    const QString inserted = tell ? stream_text(a, caret) : QString();
+    const qint64 first_before = first_pos();
+    QString front;
+    if (tell && size_ > limit_)
+        front = stream_text(first_before, first_before + (size_ - limit_) + 1);
+    trim();
+    anchor_ = caret_ = caret;
     sync_scroll(false);
-    ensure_caret_visible();
+    ensure_visible(caret_);
+    viewport()->update();
+    emit textChanged();
+    if (tell) {
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent e(this, int(at), removed);
+            QAccessible::updateAccessibility(&e);
+        }
+        if (!inserted.isEmpty()) {
+            QAccessibleTextInsertEvent e(this, int(at), inserted);
+            QAccessible::updateAccessibility(&e);
+        }
+        const qint64 gone = first_pos() - first_before;
+        if (gone > 0) {
+            QAccessibleTextRemoveEvent e(this, 0, front.left(qsizetype(gone)));
+            QAccessible::updateAccessibility(&e);
+        }
+        selection_changed();
+    }
 }
 
-void ReceiveBox::ensure_caret_visible()
+// The position one character before (-1) or after (+1) `p`; a pair of halves is one character.
+qint64 ReceiveBox::step(qint64 p, int direction) const
 {
-    // the row of the caret: counted from the top row shown
-    const size_t i = line_at(caret_);
-    qsizetype first = top_row_ - top_.sub;
-    size_t line = top_.line;
-    while (line > i)
-        first -= rows_of(lines_[--line]);
-    while (line < i)
-        first += rows_of(lines_[line++]);
-    const Line& l = lines_[i];
-    qsizetype sub = 0;
-    while (sub + 1 < rows_of(l) && row_start(l, sub + 1) <= caret_ - l.pos)
-        ++sub;
-    const qsizetype row = first + sub;
-    if (row < top_row_)
-        move_top_to(row);
-    else if (row >= top_row_ + page_rows())
-        move_top_to(row - page_rows() + 1);
-    sync_scroll(false);
+    const qint64 to = std::clamp(p + direction, first_pos(), end_pos());
+    const Line& l = lines_[line_at(to)];
+    const qsizetype o = qsizetype(to - l.pos);
+    if (o > l.start && o < l.end() && QChar::isLowSurrogate(l.at(o)) && QChar::isHighSurrogate(l.at(o - 1)))
+        return std::clamp(to + direction, first_pos(), end_pos());
+    return to;
+}
+
+void ReceiveBox::move_caret(qint64 to, bool keep_anchor)
+{
+    caret_ = std::clamp(to, first_pos(), end_pos());
+    if (!keep_anchor)
+        anchor_ = caret_;
+    ensure_visible(caret_);
+    selection_changed();
+}
+
+// The caret keys of a box that takes typing, as in other text boxes: true when the key moved the caret.
+bool ReceiveBox::caret_key(QKeyEvent* event)
+{
+    enum Move { None, PrevChar, NextChar, RowStart, RowEnd, PrevRow, NextRow, PrevPage, NextPage, First, Last };
+    struct Key {
+        QKeySequence::StandardKey move, select;
+        Move where;
+    };
+    static const Key keys[] = {
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, PrevChar},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, NextChar},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, RowStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, RowEnd},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, PrevRow},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, NextRow},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PrevPage},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, NextPage},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, First},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Last},
+    };
+    Move where = None;
+    bool select = false;
+    for (const Key& k : keys) {
+        if (event->matches(k.move) || event->matches(k.select)) {
+            where = k.where;
+            select = event->matches(k.select);
+            break;
+        }
+    }
+    if (where == None)
+        return false;
+    const qint64 s0 = std::max(std::min(anchor_, caret_), first_pos());
+    const qint64 s1 = std::min(std::max(anchor_, caret_), end_pos());
+    const qint64 c = std::clamp(caret_, first_pos(), end_pos());
+    const Line& l = lines_[line_at(c)];
+    const qsizetype sub = sub_of(l, qsizetype(c - l.pos));
+    const auto to_row = [&](qsizetype rows) {
+        const qreal x = x_in_row(l, row_start(l, sub), qsizetype(c - l.pos));
+        return hit_in_row(ref_of_row(row_of(c) + rows), x);
+    };
+    qint64 to = c;
+    switch (where) {
+    case PrevChar:
+        to = !select && s0 < s1 ? s0 : step(c, -1);
+        break;
+    case NextChar:
+        to = !select && s0 < s1 ? s1 : step(c, +1);
+        break;
+    case RowStart:
+        to = l.pos + row_start(l, sub);
+        break;
+    case RowEnd:
+        // a wrapped row ends where the next begins: the caret stays before its last character
+        to = l.pos + row_end(l, sub);
+        if (sub + 1 < rows_of(l))
+            to = step(to, -1);
+        break;
+    case PrevRow:
+        to = row_of(c) == 0 ? first_pos() : to_row(-1);
+        break;
+    case NextRow:
+        to = row_of(c) + 1 >= total_rows_ ? end_pos() : to_row(+1);
+        break;
+    case PrevPage:
+        to = to_row(-page_rows());
+        break;
+    case NextPage:
+        to = to_row(page_rows());
+        break;
+    case First:
+        to = first_pos();
+        break;
+    case Last:
+        to = end_pos();
+        break;
+    case None:
+        break;
+    }
+    move_caret(to, select);
+    return true;
 }
 
 void ReceiveBox::keyPressEvent(QKeyEvent* event)
@@ -910,19 +1353,13 @@ void ReceiveBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QScrollBar* bar = verticalScrollBar();
-    if (event->matches(QKeySequence::MoveToStartOfDocument)) {
-        bar->triggerAction(QAbstractSlider::SliderToMinimum);
-        return;
-    }
-    if (event->matches(QKeySequence::MoveToEndOfDocument)) {
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        return;
-    }
     if (!read_only_) {
+        if (caret_key(event))
+            return;
         if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
             if (!has_selection()) {
-                const qint64 from = event->key() == Qt::Key_Backspace ? caret_ - 1 : caret_ + 1;
-                if (from < first_pos() || from > end_pos())
+                const qint64 from = step(caret_, event->key() == Qt::Key_Backspace ? -1 : +1);
+                if (from == caret_)
                     return;
                 anchor_ = from;
             }
@@ -939,6 +1376,19 @@ void ReceiveBox::keyPressEvent(QKeyEvent* event)
             replace_selection(typed);
             return;
         }
+        event->ignore();
+        return;
+    }
+    // a box that only shows: the keys move the view
+    if (event->matches(QKeySequence::MoveToStartOfDocument)
+        || (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier)) {
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    }
+    if (event->matches(QKeySequence::MoveToEndOfDocument)
+        || (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier)) {
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return;
     }
     switch (event->key()) {
     case Qt::Key_Up:
@@ -952,6 +1402,10 @@ void ReceiveBox::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_PageDown:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Space:
+        bar->triggerAction(event->modifiers() & Qt::ShiftModifier ? QAbstractSlider::SliderPageStepSub
+                                                                  : QAbstractSlider::SliderPageStepAdd);
         return;
     default:
         event->ignore();
