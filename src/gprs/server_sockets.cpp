@@ -2,7 +2,6 @@
 
 #include "shell/link/link.h"
 
-#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -112,6 +111,7 @@ ServerSockets::StartResult ServerSockets::bind_udp(quint16 port, QString* detail
         return r;
     }
     udp_ = udp;
+    udp_buffer_.resize(udp_largest);
     connect(udp_, &QUdpSocket::readyRead, this, &ServerSockets::read_udp);
     return StartResult::Started;
 }
@@ -128,27 +128,42 @@ bool ServerSockets::udp_bound() const
 
 void ServerSockets::read_udp()
 {
-    udp_queued_ = false;
+    // Qt signals a UDP socket again only once a read has been made after its last signal, and a signal can
+    // come for datagrams that a queued pass has read meanwhile. So a pass ends either by queuing the next one
+    // or with a read that found nothing: that read is what lets the socket signal again.
     int count = 0;
     qint64 bytes = 0;
-    while (udp_ && udp_->hasPendingDatagrams()) {
+    while (udp_) {
         if (count >= udp_pass_limit || bytes >= read_chunk) {
             // The rest comes in a later pass, after the window has had its turn.
-            if (!udp_queued_) {
-                udp_queued_ = true;
-                QMetaObject::invokeMethod(this, &ServerSockets::read_udp, Qt::QueuedConnection);
-            }
+            queue_udp_pass();
             break;
         }
-        const QNetworkDatagram d = udp_->receiveDatagram();
-        if (!d.isValid())
-            break;
+        QHostAddress sender;
+        quint16 port = 0;
+        const qint64 n = udp_->readDatagram(udp_buffer_.data(), udp_buffer_.size(), &sender, &port);
+        if (n < 0)
+            break;  // none waits, or the read failed: either way the socket signals the next one
         ++count;
-        bytes += d.data().size();
-        emit udp_data(peer_address_text(d.senderAddress()), static_cast<quint16>(d.senderPort()), d.data());
+        bytes += n;
+        emit udp_data(peer_address_text(sender), port, QByteArray(udp_buffer_.constData(), n));
     }
     if (count > 0)
         emit udp_pass_done();
+}
+
+void ServerSockets::queue_udp_pass()
+{
+    if (udp_queued_)
+        return;
+    udp_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            udp_queued_ = false;
+            read_udp();
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerSockets::read_peer(int number, const QString& address)

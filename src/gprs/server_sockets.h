@@ -49,6 +49,7 @@ public:
     static constexpr int last_number = 32767;
     static constexpr qint64 read_chunk = 64 * 1024;
     static constexpr int udp_pass_datagrams = 256;
+    static constexpr qsizetype udp_largest = 65536;  // above the largest IPv4 UDP payload
     static constexpr int listen_backlog = 1024;
     static constexpr int accept_pass = 16;  // connections taken in one pass
 
@@ -87,11 +88,13 @@ private:
     void accept_pending();
     void read_peer(int number, const QString& address);
     void read_udp();
+    void queue_udp_pass();
     QTcpServer* server_ = nullptr;
     QUdpSocket* udp_ = nullptr;
     QMap<int, QPointer<QTcpSocket>> peers_;
     int next_number_ = 0;
-    bool udp_queued_ = false;
+    QByteArray udp_buffer_;  // one datagram at a time is read into it
+    bool udp_queued_ = false;  // a later pass is on its way: one is enough
     int accepted_in_pass_ = 0;
 };
 

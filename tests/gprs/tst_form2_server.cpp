@@ -85,6 +85,8 @@ private slots:
     void tcp_reads_are_bounded_and_the_tail_shown_data();
     void tcp_reads_are_bounded_and_the_tail_shown();
     void udp_passes_are_bounded_one_append_each();
+    void udp_reading_goes_on_after_a_dropped_burst_data();
+    void udp_reading_goes_on_after_a_dropped_burst();
     void udp_table_failures_told_once_data();
     void udp_table_failures_told_once();
     void tcp_data_shown_as_hex_or_text();
@@ -418,6 +420,52 @@ void Form2ServerTest::udp_passes_are_bounded_one_append_each()
     QVERIFY(whole_after_each_pass);
     QCOMPARE(t.received(), shown.join(QString()));
     QCOMPARE(t.lines(), QStringList{key});
+}
+
+void Form2ServerTest::udp_reading_goes_on_after_a_dropped_burst_data()
+{
+    QTest::addColumn<int>("pass_limit");
+    QTest::addRow("passes of 4") << 4;
+    QTest::addRow("passes of 16") << 16;
+    QTest::addRow("passes of 64") << 64;
+}
+
+// Ten senders send far more than a pass takes while the window's event loop does not run, so the system drops
+// most of it; after a quiet spell one more datagram comes. It is shown, and so is every datagram after it.
+// Several rounds: each burst leaves its last pass at another place.
+void Form2ServerTest::udp_reading_goes_on_after_a_dropped_burst()
+{
+    QFETCH(int, pass_limit);
+    N847ServerBench t;
+    t.form()->sockets->udp_pass_limit = pass_limit;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("UDP协议"), p);
+    std::vector<std::unique_ptr<QUdpSocket>> senders;
+    for (int i = 0; i < 10; ++i) {
+        senders.push_back(std::make_unique<QUdpSocket>());
+        QVERIFY(senders.back()->bind(QHostAddress::LocalHost, 0));
+    }
+    QUdpSocket late;
+    QVERIFY(late.bind(QHostAddress::LocalHost, 0));
+    const QString late_key = QStringLiteral("127.0.0.1:%1\n").arg(late.localPort());
+    const QByteArray payload(16, '\x5A');
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 5000; ++i)
+            senders[size_t(i % 10)]->writeDatagram(payload, QHostAddress::LocalHost, p);
+        QTest::qWait(20);
+        const QByteArray one = QByteArray("late") + char('0' + round);
+        late.writeDatagram(one, QHostAddress::LocalHost, p);
+        WAIT_FOR(t.received().endsWith(late_key + hex_text(one) + QStringLiteral("\n")));
+    }
+    // What comes after is shown whole and in order.
+    QString after;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray d = QByteArray("after") + QByteArray::number(i);
+        late.writeDatagram(d, QHostAddress::LocalHost, p);
+        after += late_key + hex_text(d) + QStringLiteral("\n");
+    }
+    WAIT_FOR(t.received().endsWith(after));
+    QCOMPARE(t.lines().size(), 11);
 }
 
 void Form2ServerTest::udp_table_failures_told_once_data()
