@@ -448,11 +448,16 @@ void Form2ServerTest::udp_reading_goes_on_after_a_dropped_burst()
     QUdpSocket late;
     QVERIFY(late.bind(QHostAddress::LocalHost, 0));
     const QString late_key = QStringLiteral("127.0.0.1:%1\n").arg(late.localPort());
+    // What the system holds for the tab's socket (a look that takes nothing from it).
+    auto emptied = [&] {
+        QUdpSocket* u = t.form()->sockets->findChild<QUdpSocket*>();
+        return u && !u->hasPendingDatagrams();
+    };
     const QByteArray payload(16, '\x5A');
     for (int round = 0; round < 6; ++round) {
         for (int i = 0; i < 5000; ++i)
             senders[size_t(i % 10)]->writeDatagram(payload, QHostAddress::LocalHost, p);
-        QTest::qWait(20);
+        WAIT_FOR(emptied());
         const QByteArray one = QByteArray("late") + char('0' + round);
         late.writeDatagram(one, QHostAddress::LocalHost, p);
         WAIT_FOR(t.received().endsWith(late_key + hex_text(one) + QStringLiteral("\n")));
