@@ -4,6 +4,8 @@
 //   flood       10 and 50 MB of TCP from 1 and from 20 peers, with the receive area in hex and in text
 //   udp steady  5,000 datagrams of 16 bytes a second for 3 s from one sender
 //   udp burst   100,000 datagrams of 16 bytes as fast as the sender can
+//   udp after   100,000 datagrams of 16 bytes from 10 senders at 200,000 a second in all, a quiet second, then
+//               5,000 a second for 3 s from one more sender: the share of that stream the window took
 //   senders     5,000 distinct UDP senders, 16 bytes each
 // Each line gives the median of the runs. CPU is the window thread's own CPU time (the peers' threads are not
 // counted), so the figures hold on a loaded machine; stall is the longest time the event loop did not run (a 5 ms
@@ -32,6 +34,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -352,6 +355,86 @@ void udp_stream(int per_tick, double seconds, int count, int runs)
     std::fflush(stdout);
 }
 
+// Ten senders send `burst` datagrams of 16 bytes between them, each `per_sender_ms` a millisecond: more than the
+// window reads, so the socket stays full and the system drops part of it. After a quiet second one more sender
+// sends `per_tick` every 10 ms for `seconds`. A reader that stops after the burst takes none of the stream.
+void udp_burst_then_stream(int burst, int per_sender_ms, int per_tick, double seconds, int runs)
+{
+    Figures burst_share, share, stall, cpu_each, left, peak, fin;
+    for (int run = 0; run < runs; ++run) {
+        Tab tab(true);
+        const int stream_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in own = loopback(0);
+        socklen_t own_size = sizeof own;
+        ::bind(stream_fd, reinterpret_cast<const sockaddr*>(&own), sizeof own);
+        ::getsockname(stream_fd, reinterpret_cast<sockaddr*>(&own), &own_size);
+        const quint16 stream_port = ntohs(own.sin_port);
+        qint64 stream_taken = 0;
+        QObject::connect(tab.form()->sockets, &gprs::ServerSockets::udp_data,
+                         [&](const QString&, quint16 port, const QByteArray&) {
+                             if (port == stream_port)
+                                 ++stream_taken;
+                         });
+        Meter m;
+        m.start();
+        std::atomic<int> burst_sent{0}, stream_sent{0};
+        std::atomic<bool> done{false};
+        std::thread th([&] {
+            const sockaddr_in a = loopback(tab.port);
+            const char payload[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+            std::vector<std::thread> senders;
+            for (int s = 0; s < 10; ++s) {
+                senders.emplace_back([&, s] {
+                    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+                    auto next = std::chrono::steady_clock::now();
+                    int n = 0;
+                    for (int i = s; i < burst; i += 10) {
+                        if (::sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) > 0)
+                            ++burst_sent;
+                        if (++n % per_sender_ms == 0) {
+                            next += std::chrono::milliseconds(1);
+                            std::this_thread::sleep_until(next);
+                        }
+                    }
+                    ::close(fd);
+                });
+            }
+            for (std::thread& t : senders)
+                t.join();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            auto next = std::chrono::steady_clock::now();
+            for (int t = 0; t < int(seconds * 100); ++t) {
+                for (int i = 0; i < per_tick; ++i)
+                    if (::sendto(stream_fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) > 0)
+                        ++stream_sent;
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
+            }
+            done = true;
+        });
+        run_until([&] { return done.load(); }, seconds + 120);
+        th.join();
+        run_events_for(1.0);
+        const double cpu = m.cpu();
+        stall.add(m.stall.stop());
+        const double burst_taken = double(tab.datagrams - stream_taken);
+        burst_share.add(burst_sent > 0 ? 100.0 * burst_taken / burst_sent : 0);
+        share.add(stream_sent > 0 ? 100.0 * double(stream_taken) / stream_sent : 0);
+        cpu_each.add(tab.datagrams > 0 ? cpu / double(tab.datagrams) * 1e6 : 0);
+        QUdpSocket* socket = tab.form()->sockets->findChild<QUdpSocket*>();
+        left.add(socket && socket->hasPendingDatagrams() ? 1 : 0);
+        peak.add(m.peak_mb());
+        fin.add(m.rss_mb());
+        ::close(stream_fd);
+    }
+    std::printf("udp after a burst of %d x16 B from 10 senders at %d/s, a quiet second, %d/s for %.0f s: stream "
+                "%5.1f%% taken (burst %5.1f%%), CPU %5.1f us each; stall %6.0f ms; socket %s at the end; RSS peak "
+                "%+6.1f MB, final %+6.1f MB\n",
+                burst, per_sender_ms * 10000, per_tick * 100, seconds, share.m(), burst_share.m(), cpu_each.m(), stall.m(),
+                left.m() > 0 ? "not emptied" : "emptied", peak.m(), fin.m());
+    std::fflush(stdout);
+}
+
 int table_rows()
 {
     int rows = -1;
@@ -474,6 +557,7 @@ int main(int argc, char** argv)
     if (opt.only.contains(QLatin1String("udp"))) {
         udp_stream(50, 3, 0, opt.runs);
         udp_stream(0, 0, 100000, opt.runs);
+        udp_burst_then_stream(100000, 20, 50, 3, opt.runs);
     }
     if (opt.only.contains(QLatin1String("senders")))
         senders(5000, opt.runs);
