@@ -84,6 +84,8 @@ private slots:
     void peer_list_bound_told_once();
     void tcp_reads_are_bounded_and_the_tail_shown_data();
     void tcp_reads_are_bounded_and_the_tail_shown();
+    void tcp_reading_goes_on_after_a_burst_data();
+    void tcp_reading_goes_on_after_a_burst();
     void udp_passes_are_bounded_one_append_each();
     void udp_reading_goes_on_after_a_dropped_burst_data();
     void udp_reading_goes_on_after_a_dropped_burst();
@@ -378,6 +380,49 @@ void Form2ServerTest::tcp_reads_are_bounded_and_the_tail_shown()
         tail += QStringLiteral("127.0.0.1: \n") + (hex ? hex_text(b) : QString::fromLatin1(b)) + QStringLiteral("\n");
     QVERIFY(tail.size() > 65536);
     QCOMPARE(t.received(), tail.right(65536));
+}
+
+void Form2ServerTest::tcp_reading_goes_on_after_a_burst_data()
+{
+    QTest::addColumn<int>("peers");
+    QTest::addRow("one peer") << 1;
+    QTest::addRow("four peers") << 4;
+}
+
+// Each peer puts 1 MB into the system while the window's event loop does not run, so every connection is read in
+// many passes with its socket's buffer full; after a quiet spell each sends one more chunk. Every byte is taken in
+// order, and the chunks are shown.
+void Form2ServerTest::tcp_reading_goes_on_after_a_burst()
+{
+    QFETCH(int, peers);
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    std::vector<std::unique_ptr<QTcpSocket>> peer;
+    for (int i = 0; i < peers; ++i)
+        peer.push_back(connect_peer(t, p));
+    QByteArray burst(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < burst.size(); ++i)
+        burst[i] = char((i * 7 + i / 1031) & 0x3F);  // never the bytes of the chunks after it
+    QList<QByteArray> got(peers);
+    connect(t.form()->sockets, &gprs::ServerSockets::tcp_data, this, [&](int number, const QString&, const QByteArray& b) {
+        got[number] += b;
+    });
+    for (auto& s : peer) {
+        s->write(burst);
+        s->flush();
+    }
+    WAIT_FOR(std::all_of(got.begin(), got.end(), [&](const QByteArray& g) { return g.size() == burst.size(); }));
+    QTest::qWait(50);
+    QStringList shown;
+    for (int i = 0; i < peers; ++i) {
+        const QByteArray one = QByteArray("END") + char('0' + i);
+        peer[size_t(i)]->write(one);
+        shown << QStringLiteral("127.0.0.1: \n") + hex_text(one) + QStringLiteral("\n");
+    }
+    WAIT_FOR(std::all_of(shown.begin(), shown.end(), [&](const QString& s) { return t.received().contains(s); }));
+    for (int i = 0; i < peers; ++i)
+        QVERIFY(got[i] == burst + QByteArray("END") + char('0' + i));
 }
 
 // The datagrams waiting at once are read in passes of the limit; each pass goes into the area in one
