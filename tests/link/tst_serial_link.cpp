@@ -32,6 +32,9 @@ private slots:
     void parser_boxes_stack_at_most_eight_deep();
     void boxes_of_windows_and_timers_are_not_counted();
     void modal_window_of_others_lets_the_parsers_run();
+    void reading_goes_on_behind_a_full_port_buffer_data();
+    void reading_goes_on_behind_a_full_port_buffer();
+    void reading_goes_on_after_a_burst_behind_a_parser_box();
     void unplugged_port_is_closed_and_reported_once();
     void output_on_a_closed_port_writes_nothing();
     void dtr_is_kept_while_closed_and_applied_at_open();
@@ -433,6 +436,101 @@ void SerialLinkTest::modal_window_of_others_lets_the_parsers_run()
     guard.start(5000);
     QCOMPARE(b.link->run_modal(dlg), int(QDialog::Accepted));
     delete dlg;
+}
+
+void SerialLinkTest::reading_goes_on_behind_a_full_port_buffer_data()
+{
+    QTest::addColumn<bool>("threshold_set");
+    QTest::addRow("threshold set with the parser") << true;
+    QTest::addRow("parser chosen alone") << false;
+}
+
+// 75 kB come while no parser is chosen: more than the port keeps, so the rest waits in the system. Then a
+// parser of seven-byte frames is chosen; it takes its frames and leaves a piece of one. After a quiet spell the
+// module sends the rest of that frame: every byte is decoded, in order.
+void SerialLinkTest::reading_goes_on_behind_a_full_port_buffer()
+{
+    QFETCH(bool, threshold_set);
+    Bench b;
+    QVERIFY(b.open());
+    MsComm& port = b.link->MSComm1;
+    QByteArray got;
+    b.link->dispatcher.set_parser(rx_n713_comm, [&] {
+        while (port.InBufferCount() >= 7)
+            got += port.Input();
+    });
+    port.setInputLen(7);
+    port.setRThreshold(7);
+    QByteArray burst(75003, Qt::Uninitialized);
+    for (qsizetype i = 0; i < burst.size(); ++i)
+        burst[i] = char(i * 31 + i / 251);
+    for (qsizetype at = 0; at < burst.size(); at += 8192) {
+        b.module->send(burst.mid(at, 8192));
+        settle();
+    }
+    QVERIFY(b.pty.unread_by_program() > 0);  // the port holds no more
+    b.link->st.rx_parser = rx_n713_comm;
+    if (threshold_set)
+        port.setRThreshold(7);
+    settle(50);
+    const QByteArray rest = QByteArray::fromHex("A1A2");  // 75,003 + 2 bytes: whole frames
+    b.module->send(rest);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), burst.size() + rest.size(), 30000);
+    QVERIFY(got == burst + rest);
+    QCOMPARE(port.InBufferCount(), 0);
+}
+
+namespace {
+// Three-byte frames "F", code, ";"; the code 'A' shows the box "status A" when its frame is finished.
+struct FrameAndBoxParser {
+    explicit FrameAndBoxParser(Bench& bench) : b(bench)
+    {
+        b.link->dispatcher.set_parser(rx_n713_comm, [this] {
+            MsComm& port = b.link->MSComm1;
+            while (port.InBufferCount() >= 3) {
+                const QByteArray frame = port.Input();
+                codes += frame.at(1);
+                if (frame.at(1) == 'A')
+                    b.link->prompter.tell(QStringLiteral("status A"), QStringLiteral("t"));
+            }
+        });
+        b.link->MSComm1.setInputLen(3);
+        b.link->MSComm1.setRThreshold(3);
+        b.link->st.rx_parser = rx_n713_comm;
+    }
+    static QByteArray frame(char code) { return QByteArray("F") + code + ';'; }
+    Bench& b;
+    QByteArray codes;
+};
+}  // namespace
+
+// While the parser waits in its box, 90 kB of frames come in pieces that split frames, each piece read before the
+// next; after a quiet spell one more frame comes, and one more after the box. Every frame is decoded.
+void SerialLinkTest::reading_goes_on_after_a_burst_behind_a_parser_box()
+{
+    Bench b;
+    QVERIFY(b.open());
+    FrameAndBoxParser p(b);
+    const QByteArray burst = FrameAndBoxParser::frame('d').repeated(30000);
+    QByteArray in_box;
+    b.prompter.while_open = [&](const Prompt&) {
+        for (qsizetype at = 0; at < burst.size(); at += 8000) {
+            b.module->send(burst.mid(at, 8000));
+            settle();
+        }
+        settle(50);
+        b.module->send(FrameAndBoxParser::frame('Z'));
+        QTRY_VERIFY_WITH_TIMEOUT(p.codes.endsWith('Z'), 30000);
+        in_box = p.codes;
+    };
+    b.module->send(FrameAndBoxParser::frame('A'));
+    QTRY_COMPARE_WITH_TIMEOUT(b.prompter.asked.size(), 1, 30000);
+    QCOMPARE(in_box, "A" + QByteArray(30000, 'd') + "Z");
+    settle(50);
+    b.module->send(FrameAndBoxParser::frame('Y'));
+    QTRY_VERIFY_WITH_TIMEOUT(p.codes.endsWith('Y'), 30000);
+    QCOMPARE(p.codes, in_box + "Y");
+    QCOMPARE(b.link->parser_boxes_open(), 0);
 }
 
 void SerialLinkTest::unplugged_port_is_closed_and_reported_once()

@@ -8,6 +8,8 @@
 namespace {
 // Bytes the port keeps for the parsers; beyond this the driver holds them back until a parser reads.
 constexpr qint64 kReadBuffer = 64 * 1024;
+// How soon a full buffer that no parser takes from is looked at again.
+constexpr int kFullRecheckMs = 100;
 }
 
 PortSettings parse_port_settings(const QString& text)
@@ -50,9 +52,12 @@ PortSettings parse_port_settings(const QString& text)
     return s;
 }
 
-MsComm::MsComm(QObject* parent) : QObject(parent), port_(new QSerialPort(this))
+MsComm::MsComm(QObject* parent) : QObject(parent), port_(new QSerialPort(this)), recheck_(new QTimer(this))
 {
     setObjectName(QStringLiteral("MSComm1"));
+    recheck_->setSingleShot(true);
+    recheck_->setInterval(kFullRecheckMs);
+    connect(recheck_, &QTimer::timeout, this, &MsComm::schedule_check);
     connect(port_, &QSerialPort::readyRead, this, &MsComm::on_ready_read);
     connect(port_, &QSerialPort::errorOccurred, this, &MsComm::on_error);
 }
@@ -138,6 +143,7 @@ OpenResult MsComm::setPortOpen(bool open)
     }
     device_ = dev;
     failing_ = false;
+    held_back_ = false;
     {
         const QSignalBlocker quiet(port_);
         apply_settings();
@@ -212,6 +218,8 @@ bool MsComm::Output(const QString& text)
 
 void MsComm::on_ready_read()
 {
+    if (port_->bytesAvailable() >= kReadBuffer)
+        held_back_ = true;
     // Not from inside the signal: the port does not signal again while its readyRead is being handled, so a
     // parser waiting in a box there would hear of no new bytes.
     schedule_check();
@@ -258,6 +266,33 @@ void MsComm::check_receive()
         // A parser that took nothing and changed nothing waits for the next arrival.
         if (!more_arrived && port_->bytesAvailable() == before && threshold_ == threshold_before)
             break;
+    }
+    keep_reading();
+}
+
+void MsComm::keep_reading()
+{
+    if (!port_->isOpen())
+        return;
+    const qint64 waiting = port_->bytesAvailable();
+    if (waiting == 0) {
+        held_back_ = false;  // read empty, the port reads the device again by itself
+        return;
+    }
+    if (waiting >= kReadBuffer) {
+        held_back_ = true;
+        // Full, the port reads nothing more and signals nothing until a parser takes some; which parser is
+        // chosen can change without a word to the port, so it looks again in a while.
+        if (threshold_ > 0)
+            recheck_->start();
+        return;
+    }
+    if (held_back_) {
+        // Once its buffer was full the port reads the device again only when a read asks it for more than it
+        // holds; a parser that leaves a piece of a frame never does. A look one byte beyond does, and takes
+        // nothing.
+        port_->peek(waiting + 1);
+        held_back_ = false;
     }
 }
 

@@ -21,6 +21,8 @@ struct PortSettings {
 };
 PortSettings parse_port_settings(const QString& text);
 
+class QTimer;
+
 class MsComm : public QObject {
     Q_OBJECT
 public:
@@ -94,8 +96,10 @@ private:
     void on_error(QSerialPort::SerialPortError e);
     void schedule_check();
     void check_receive();
+    void keep_reading();
 
     QSerialPort* port_;
+    QTimer* recheck_;  // a full buffer looked at again
     int port_number_ = 1;
     QString settings_ = QStringLiteral("9600,n,8,1");
     QString device_;
@@ -108,4 +112,5 @@ private:
     bool check_pending_ = false;
     bool check_posted_ = false;  // a queued check is on its way: one is enough
     bool failing_ = false;
+    bool held_back_ = false;     // the buffer was full since it was last read empty: the port may read no more
 };
