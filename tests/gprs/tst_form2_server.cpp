@@ -80,6 +80,7 @@ private slots:
     void start_refused_on_a_port_in_use_then_listens();
     void tcp_peers_numbered_by_arrival();
     void tcp_listener_closes_after_the_last_number();
+    void tcp_accepting_goes_on_after_a_burst_of_connections();
     void peer_list_bound_told_once_data();
     void peer_list_bound_told_once();
     void tcp_reads_are_bounded_and_the_tail_shown_data();
@@ -281,6 +282,28 @@ void Form2ServerTest::tcp_listener_closes_after_the_last_number()
     auto d = connect_peer(t, q);
     QCOMPARE(t.lines(), QStringList{line_of(0, *d)});
     QCOMPARE(t.b.prompter.asked.size(), 1);
+}
+
+// 200 peers connect while the window's event loop does not run, far more than one pass takes; after a quiet spell
+// one more connects. Every one is listed and numbered in the order it connected.
+void Form2ServerTest::tcp_accepting_goes_on_after_a_burst_of_connections()
+{
+    N847ServerBench t;
+    const quint16 p = free_port();
+    t.listen(QStringLiteral("TCP协议"), p);
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int i = 0; i < 200; ++i) {
+        peers.push_back(std::make_unique<QTcpSocket>());
+        peers.back()->connectToHost(QHostAddress::LocalHost, p);
+        QVERIFY(peers.back()->waitForConnected(30000));
+    }
+    WAIT_FOR(t.form()->List1->count() == 200);
+    QTest::qWait(50);
+    peers.push_back(connect_peer(t, p));
+    QStringList expected;
+    for (int i = 0; i < 201; ++i)
+        expected << line_of(i, *peers[size_t(i)]);
+    QCOMPARE(t.lines(), expected);
 }
 
 void Form2ServerTest::peer_list_bound_told_once_data()
