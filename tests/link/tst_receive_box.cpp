@@ -528,6 +528,15 @@ void ReceiveBoxTest::wide_characters_take_their_own_width()
         }
     }
     QVERIFY(rows_seen >= 2);
+    // and where Qt's own text layout puts them in that font
+    const QString first_row = rows_of(box).first();
+    QTextLayout layout(first_row, box.font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    for (int i = 0; i < first_row.size(); ++i)
+        QVERIFY2(std::abs(box.character_rect(i).left() - 4 - line.cursorToX(i)) <= 1,
+                 qPrintable(QStringLiteral("character %1: %2 px, laid out at %3").arg(i).arg(box.character_rect(i).left() - 4).arg(line.cursorToX(i))));
 }
 
 // Each change is told as it is: an append as an insertion at its place, a trimmed front as a removal, a

@@ -281,20 +281,27 @@ void ReceiveBox::LineText::remove_front(qsizetype n)
 
 // ---- advances ----
 
-int ReceiveBox::Advances::measure(const QString& s) const
+namespace {
+int in_64ths(qreal advance)
 {
-    return std::clamp(qRound(metrics_->horizontalAdvance(s) * 64), 0, 0xFFFE);
+    return std::clamp(qRound(advance * 64), 0, 0xFFFE);
+}
+}  // namespace
+
+int ReceiveBox::Advances::measure(QChar c) const
+{
+    return in_64ths(metrics_->horizontalAdvance(c));
 }
 
 void ReceiveBox::Advances::set_font(const QFont& font)
 {
     metrics_ = std::make_unique<QFontMetricsF>(font);
-    const int blank = measure(QStringLiteral(" "));
+    const int blank = measure(QLatin1Char(' '));
     for (int u = 0; u < 256; ++u)
-        latin1_[u] = u < 0x20 ? blank : measure(QString(QChar(char16_t(u))));
+        latin1_[u] = u < 0x20 ? blank : measure(QChar(char16_t(u)));
     other_.clear();
     pairs_.clear();
-    lone_half_ = measure(QString(QChar(0xFFFD)));
+    lone_half_ = measure(QChar(0xFFFD));
 }
 
 int ReceiveBox::Advances::of(char16_t u)
@@ -305,7 +312,7 @@ int ReceiveBox::Advances::of(char16_t u)
         other_.assign(0x10000, 0xFFFF);
     quint16& a = other_[u];
     if (a == 0xFFFF)
-        a = quint16(measure(QString(QChar(u))));
+        a = quint16(measure(QChar(u)));
     return a;
 }
 
@@ -316,7 +323,7 @@ int ReceiveBox::Advances::pair(char16_t high, char16_t low)
     if (it != pairs_.constEnd())
         return *it;
     const QChar both[2] = {QChar(high), QChar(low)};
-    const int a = measure(QString(both, 2));
+    const int a = in_64ths(metrics_->horizontalAdvance(QString(both, 2)));
     pairs_.insert(key, a);
     return a;
 }
@@ -353,7 +360,10 @@ ReceiveBox::ReceiveBox(QWidget* parent, qsizetype limit) : QAbstractScrollArea(p
     verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     paint_timer_.setSingleShot(true);
-    connect(&paint_timer_, &QTimer::timeout, this, &ReceiveBox::paint_now);
+    connect(&paint_timer_, &QTimer::timeout, this, [this] {
+        streaming_ = true;
+        paint_now();
+    });
     bar_timer_.setSingleShot(true);
     bar_timer_.setInterval(200);
     connect(&bar_timer_, &QTimer::timeout, this, &ReceiveBox::paint_bar);
@@ -888,12 +898,15 @@ void ReceiveBox::request_paint()
     if (paint_timer_.isActive())
         return;
     // The first change after a quiet spell is painted at once; those that follow it closely wait for
-    // the next paint.
-    const qint64 since = last_paint_.isValid() ? last_paint_.elapsed() : paint_interval;
-    if (since >= paint_interval)
+    // the next paint, and while they keep coming the paints come less often.
+    const qint64 wait = streaming_ ? stream_paint_interval : paint_interval;
+    const qint64 since = last_paint_.isValid() ? last_paint_.elapsed() : wait;
+    if (since >= wait) {
+        streaming_ = false;
         paint_now();
-    else
-        paint_timer_.start(int(paint_interval - since));
+    } else {
+        paint_timer_.start(int(wait - since));
+    }
 }
 
 void ReceiveBox::scrollContentsBy(int, int)

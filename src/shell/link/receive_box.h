@@ -168,7 +168,7 @@ private:
         bool ready() const { return metrics_ != nullptr; }
 
     private:
-        int measure(const QString& s) const;
+        int measure(QChar c) const;
         std::unique_ptr<QFontMetricsF> metrics_;
         int latin1_[256] = {};
         std::vector<quint16> other_;  // by UTF-16 unit; 0xFFFF: not measured yet
@@ -244,8 +244,12 @@ private:
     QPoint double_click_at_;
     bool caret_shown_ = false;
     // Appends repaint at most every paint_interval ms: a line that delivers a hundred reads a second
-    // must not pay a hundred repaints, and nobody reads rows that change faster.
+    // must not pay a hundred repaints, and nobody reads rows that change faster. While changes keep
+    // coming (a paint waited for them) the paints come every stream_paint_interval ms: at line rate every
+    // paint shows a page of new rows, and painting them is most of what the box costs.
     static constexpr qint64 paint_interval = 100;
+    static constexpr qint64 stream_paint_interval = 200;
+    bool streaming_ = false;
     QTimer paint_timer_;
     QTimer bar_timer_;
     QElapsedTimer last_paint_;
