@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -438,6 +439,49 @@ void ReceiveBox::lay_out(Line& l, qsizetype from, Tail& t) const
         t.width = width;
         t.fit = -1;
     };
+    if (const char* bytes = l.s.latin1_data()) {
+        // A line of Latin-1 characters (hex text, ASCII): no wide characters and no halves, so the same rule
+        // in a loop that a burst of hex text pays little for. Positions count from the line's first held
+        // character here.
+        static const auto may_break_after = [] {
+            std::array<bool, 256> after{};
+            for (int u = 0; u <= 0x20; ++u)
+                after[size_t(u)] = true;
+            after[':'] = true;
+            return after;
+        }();
+        const uchar* text = reinterpret_cast<const uchar*>(bytes);
+        const qsizetype base = l.base;
+        qsizetype row = t.start - base;
+        qsizetype fit = t.fit < 0 ? -1 : t.fit - base;
+        qint64 width = t.width, fit_width = t.fit_width;
+        for (qsizetype i = from - base, e = end - base; i < e; ++i) {
+            const uchar u = text[i];
+            const int w = advances_.latin1(u);
+            width += w;
+            if (width > room && u > 0x20 && w > 0 && i > row) {
+                // it does not fit: the row ends at the last place it may, else before it
+                width -= w;
+                const bool at_fit = fit > row;
+                row = at_fit ? fit : i;
+                width = at_fit ? width - fit_width : 0;
+                fit = -1;
+                l.breaks.push_back(row + base);
+                if (width + w > room && i > row) {
+                    row = i;
+                    width = 0;
+                    l.breaks.push_back(row + base);
+                }
+                width += w;
+            }
+            if (may_break_after[u]) {
+                fit = i + 1;
+                fit_width = width;
+            }
+        }
+        t = {row + base, width, fit < 0 ? -1 : fit + base, fit_width};
+        return;
+    }
     // what came before the character: it may break after a ":" and around wide characters
     char16_t prev = from > l.start ? l.at(from - 1) : 0;
     bool prev_wide = prev >= 0x1100 && is_wide(prev);

@@ -122,6 +122,8 @@ private:
     public:
         qsizetype size() const { return utf16_mode_ ? utf16_.size() : latin1_.size(); }
         char16_t at(qsizetype i) const { return utf16_mode_ ? utf16_.at(i).unicode() : char16_t(uchar(latin1_.at(i))); }
+        // The characters a byte each, or null once the line holds UTF-16.
+        const char* latin1_data() const { return utf16_mode_ ? nullptr : latin1_.constData(); }
         // Characters [from, from + n).
         QString mid(qsizetype from, qsizetype n) const;
         void append_to(QString& out, qsizetype from, qsizetype n) const;
