@@ -317,8 +317,12 @@ void ReceiveBoxTest::a_steady_stream_reaches_the_screen()
     QVERIFY(bar.paints >= 2);
     QVERIFY(rows.paints < appends);  // not one paint per append
     QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
-    // the bar's last move is painted too once the stream has stopped
-    box.append(QStringLiteral("\r\nend"));
+    // the bar's last move is painted too once the stream has stopped: a few rows in a box of few rows
+    // move its handle
+    box.clear();
+    QTest::qWait(300);
+    for (int i = 0; i < 12; ++i)
+        box.append(QStringLiteral("row\r\n"));
     const int bar_paints = bar.paints;
     QTRY_VERIFY(bar.paints > bar_paints);
 }

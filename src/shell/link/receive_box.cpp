@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <array>
@@ -222,6 +225,16 @@ public:
     bool held = false;
     bool stale = false;
 
+    // Where the handle would be drawn now; a box at its bound that follows the end moves it by a fraction
+    // of a pixel with each append, and a bar painted again for that would look the same.
+    QRect handle() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    }
+    bool looks_as_painted() const { return painted_ && handle() == painted_handle_; }
+
 protected:
     void sliderChange(SliderChange change) override
     {
@@ -230,6 +243,16 @@ protected:
         else
             QScrollBar::sliderChange(change);
     }
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted_handle_ = handle();
+        painted_ = true;
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    QRect painted_handle_;
+    bool painted_ = false;
 };
 
 }  // namespace
@@ -911,6 +934,10 @@ void ReceiveBox::sync_scroll(bool follow_end, bool paint_later)
     // more than the rows'. Anything else shows it at once.
     auto* bar = static_cast<HeldBar*>(verticalScrollBar());
     bar->held = paint_later;
+    // An append tells nobody of the bar's new range and value (each range the area hears of costs it a
+    // queued call) unless the bar comes or goes with it; the box paints itself.
+    const bool comes_or_goes = (bar->maximum() > 0) != (last_top > 0);
+    const QSignalBlocker quiet(paint_later && !comes_or_goes ? bar : nullptr);
     bar->setRange(0, int(last_top));
     bar->setPageStep(shown_rows_);
     bar->setSingleStep(1);
@@ -933,7 +960,8 @@ void ReceiveBox::paint_bar()
     auto* bar = static_cast<HeldBar*>(verticalScrollBar());
     if (bar->stale) {
         bar->stale = false;
-        bar->update();
+        if (!bar->looks_as_painted())
+            bar->update();
     }
 }
 
