@@ -7,6 +7,7 @@
 #include "support/n847_bench.h"
 #include "support/sim_n713_comm.h"
 
+#include "n713/sms_frames.h"
 #include "n935/alarm_terminal.h"
 #include "n935/form23.h"
 #include "n935/register_module.h"
@@ -60,17 +61,6 @@ QString chinese_lines()
                         .arg(record, 4, 10, QLatin1Char('0'));
     }
     return text;
-}
-
-// The text as the N713 module sends it in its Chinese layout: two bytes a character, high byte first.
-QByteArray two_byte_characters(const QString& text)
-{
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes += char(c.unicode() >> 8);
-        bytes += char(c.unicode() & 0xFF);
-    }
-    return bytes;
 }
 
 // A text as a box holds it: a line break that came is "\n".
@@ -226,7 +216,8 @@ void ReceiveViewsTest::rows_fill_the_box_and_keep_words_and_bytes_whole_data()
     const QByteArray english = english_lines();
     const QString latin = QString::fromLatin1(english);
     const QString chinese = chinese_lines();
-    const QByteArray wide = two_byte_characters(chinese);
+    // as the N713 module sends it in its Chinese layout: two bytes a character, high byte first
+    const QByteArray wide = n713::n713_text_bytes(n713::SendMode::chinese, chinese);
     const QByteArray gbk = to_ansi(chinese);
     const QString nl = QStringLiteral("\n");
 

@@ -665,38 +665,17 @@ void ReceiveBox::append(QStringView text)
     // given characters, so the last 2 * limit of them hold all that stays.
     if (t.size() > 2 * limit_) {
         t = t.right(2 * limit_);
-        const QString old = tell ? ReceiveBox::text() : QString();
-        const qint64 next = end_pos() + 1;
-        lines_.clear();
-        lines_.emplace_back();
-        lines_.back().pos = next;
-        tail_ = Tail();
-        size_ = 0;
-        total_rows_ = 1;
-        top_ = {};
-        top_row_ = 0;
-        if (!old.isEmpty()) {
-            QAccessibleTextRemoveEvent e(this, 0, old);
-            QAccessible::updateAccessibility(&e);
-        }
+        tell_removed(0, reset_lines());
     }
-    const qint64 first_before = first_pos();
     const qint64 start_pos = end_pos();
     add_text(t);
-    // what the bound takes from the old text, for assistive tools
-    QString front;
-    if (tell && size_ > limit_)
-        front = stream_text(first_before, std::min(start_pos, first_before + (size_ - limit_) + 1));
-    trim();
+    // assistive tools hear of the old text the bound took; what went of `t` itself they never heard of
+    const QString front = trim_front(tell, start_pos);
     sync_scroll(follow, true);
     request_paint();
     emit textChanged();
     if (tell) {
-        const qint64 gone = first_pos() - first_before;
-        if (gone > 0 && !front.isEmpty()) {
-            QAccessibleTextRemoveEvent e(this, 0, front.left(qsizetype(std::min<qint64>(gone, front.size()))));
-            QAccessible::updateAccessibility(&e);
-        }
+        tell_removed(0, front);
         const qint64 from = std::max(start_pos, first_pos());
         if (end_pos() > from) {
             QAccessibleTextInsertEvent e(this, int(to_index(from)), stream_text(from, end_pos()));
@@ -711,29 +690,55 @@ void ReceiveBox::set_text(QStringView text)
     append(text);
 }
 
-void ReceiveBox::clear()
+// All lines go; positions go on after them, so an old selection points at nothing kept. With assistive
+// tools listening, gives the text that went.
+QString ReceiveBox::reset_lines()
 {
     const QString old = QAccessible::isActive() ? text() : QString();
-    const qint64 next = end_pos() + 1;  // positions go on: an old selection points at nothing kept
+    const qint64 next = end_pos() + 1;
     lines_.clear();
     lines_.emplace_back();
     lines_.back().pos = next;
     tail_ = Tail();
     size_ = 0;
     total_rows_ = 1;
-    ends_cr_ = false;
     top_ = {};
     top_row_ = 0;
-    anchor_ = caret_ = next;
+    return old;
+}
+
+void ReceiveBox::clear()
+{
+    const QString old = reset_lines();
+    ends_cr_ = false;
+    anchor_ = caret_ = end_pos();
     dragging_ = false;
     drag_scroll_.stop();
     sync_scroll(false);
     viewport()->update();
     emit textChanged();
-    if (!old.isEmpty()) {
-        QAccessibleTextRemoveEvent e(this, 0, old);
-        QAccessible::updateAccessibility(&e);
-    }
+    tell_removed(0, old);
+}
+
+// Trims to the bound. With `tell`, gives the text that went from the front, up to stream position
+// `not_past`.
+QString ReceiveBox::trim_front(bool tell, qint64 not_past)
+{
+    const qint64 first_before = first_pos();
+    QString front;
+    // a pair of halves or a line break can take one more than the excess
+    if (tell && size_ > limit_)
+        front = stream_text(first_before, std::min(not_past, first_before + (size_ - limit_) + 1));
+    trim();
+    return front.left(qsizetype(std::min<qint64>(first_pos() - first_before, front.size())));
+}
+
+void ReceiveBox::tell_removed(qsizetype at, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QAccessibleTextRemoveEvent e(this, int(at), text);
+    QAccessible::updateAccessibility(&e);
 }
 
 // Sizes and rows counted again from the lines.
@@ -1297,30 +1302,19 @@ void ReceiveBox::replace_selection(const QString& with)
     top_row_ = 0;
     move_top_to(std::min(top, total_rows_ - 1));
     const QString inserted = tell ? stream_text(a, caret) : QString();
-    const qint64 first_before = first_pos();
-    QString front;
-    if (tell && size_ > limit_)
-        front = stream_text(first_before, first_before + (size_ - limit_) + 1);
-    trim();
+    const QString front = trim_front(tell, end_pos());
     anchor_ = caret_ = caret;
     sync_scroll(false);
     ensure_visible(caret_);
     viewport()->update();
     emit textChanged();
     if (tell) {
-        if (!removed.isEmpty()) {
-            QAccessibleTextRemoveEvent e(this, int(at), removed);
-            QAccessible::updateAccessibility(&e);
-        }
+        tell_removed(at, removed);
         if (!inserted.isEmpty()) {
             QAccessibleTextInsertEvent e(this, int(at), inserted);
             QAccessible::updateAccessibility(&e);
         }
-        const qint64 gone = first_pos() - first_before;
-        if (gone > 0) {
-            QAccessibleTextRemoveEvent e(this, 0, front.left(qsizetype(gone)));
-            QAccessible::updateAccessibility(&e);
-        }
+        tell_removed(0, front);
         selection_changed();
     }
 }

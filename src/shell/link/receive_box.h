@@ -181,7 +181,10 @@ private:
     void add_text(QStringView text);
     void append_chars(QStringView text);
     void new_line();
+    QString reset_lines();
     void trim();
+    QString trim_front(bool tell, qint64 not_past);
+    void tell_removed(qsizetype at, const QString& text);
     void cut_front(qsizetype chars);
     void compact(Line& l);
     int advance(const Line& l, qsizetype offset) const;
